@@ -1,0 +1,17 @@
+#pragma once
+// Reading the host's banner-squeeze text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// `ScalePixels` for the squeeze text n: n + 1, when n is a whole decimal number (optional sign, digits only,
+// within 32-bit range) whose vertical scale (n + 1) / 100 is above 0; nothing otherwise.
+std::optional<float> parseScaleMyView(std::string_view text);
+
+// The text with control and non-ASCII bytes escaped, at most 64 characters (for log lines).
+std::string printable(std::string_view text);
+
+}  // namespace game

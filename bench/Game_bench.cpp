@@ -1,0 +1,390 @@
+// The whole game's figures: cold start to the first frame, a scene switch, the busiest scene's update and
+// draw CPU per frame (draw against a raw SDL batch of the same sprites, measured in the same loop),
+// headless simulation speed, peak memory and how often skeleton files are parsed in a run.
+//
+// Scenes are taken from the navigation table, so a scene built later is measured as soon as it lands; the
+// busiest is the one with the most nodes once it has settled. Run under Xvfb or with off-screen EGL:
+//   build/release/bench/bench_Game        (./scripts/bench runs every benchmark and writes the table)
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.hpp"
+#include "app/GameGlobals.hpp"
+#include "app/SplashActivity.hpp"
+#include "engine/audio/AudioEngine.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/platform/GpuDevice.hpp"
+#include "engine/platform/RawQuadBatch.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "engine/storage/FileUtils.hpp"
+#include "engine/storage/UserDefault.hpp"
+#include "scenes/Navigation.hpp"
+#include "tests/monkey/MonkeyScript.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kDt = 1.0f / 60.0f;
+
+double threadCpuSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+std::string selfDirectory() { return fs::canonical("/proc/self/exe").parent_path().string(); }
+// The release game next to this benchmark's folder (build/release/bench -> build/release/lumivessa).
+std::string gameBinary() { return selfDirectory() + "/../lumivessa"; }
+std::string packDirectory() {
+    if (const char* a = std::getenv("LUMI_ASSETS"); a && *a) return a;
+    return LUMI_SOURCE_DIR "/content/build/pack";
+}
+std::string scratch(const std::string& name) {
+    auto dir = fs::temp_directory_path() / ("lumi_bench_" + std::to_string(::getpid()) + "_" + name);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+struct ChildRun {
+    int exitCode = -1;
+    double wallSeconds = 0;
+    long peakRssKb = 0;
+};
+
+// Runs the game headless in a child process with these extra arguments; stdout and stderr go nowhere.
+ChildRun runGameProcess(const std::vector<std::string>& extra) {
+    static int runs = 0;  // each run starts from an empty data directory, like a fresh install
+    std::vector<std::string> args = {gameBinary(),
+                                     "--headless",
+                                     "--no-analytics",
+                                     "--assets",
+                                     packDirectory(),
+                                     "--data-dir",
+                                     scratch("data" + std::to_string(runs++))};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        ::wait4(pid, &status, 0, &usage);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.peakRssKb = usage.ru_maxrss;
+    }
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&files);
+    return run;
+}
+
+// Three simulated minutes of the monkey (random input and a tour of every scene built so far, see
+// tests/monkey), after calibration runs that map the scenes' buttons.
+std::string monkeyScript() {
+    std::string dir = scratch("monkey");
+    lumi::monkey::ButtonMap map;
+    for (const auto& run : lumi::monkey::calibrationPlan(lumi::monkey::waysOn(), dir)) {
+        std::string script = dir + "/calibration.txt";
+        std::ofstream(script) << run.script;
+        runGameProcess({"--replay", script});  // stops early where a scene is not built yet
+        for (const auto& [file, expected] : run.dumps) {
+            std::ifstream in(file);
+            if (in) map.addDump(nlohmann::json::parse(in, nullptr, false), expected);
+        }
+    }
+    lumi::monkey::MonkeyScript monkey(20261223, map, lumi::monkey::waysOn(), dir);
+    return monkey.generate(180, 60);
+}
+
+// --- in-process game -------------------------------------------------------------------------------------
+
+// The game launched in this process on an off-screen device, as the windowed game would run it.
+struct InProcess {
+    std::unique_ptr<lumi::GpuDevice> device;
+    AppDelegate delegate;
+    bool up = false;
+
+    bool start() {
+        if (up) return true;
+        lumi::logging::setEchoToStderr(false);
+        device = lumi::GpuDevice::createOffscreen({1024, 768});
+        if (!device) return false;
+        lumi::Renderer::getInstance().setDevice(device.get());
+        lumi::FileUtils::getInstance()->setAssetsDirectory(packDirectory());
+        lumi::FileUtils::getInstance()->setWritablePath(scratch("inproc"));
+        auto* director = lumi::Director::getInstance();
+        lumi::AudioEngine::getInstance()->setClock([director] { return director->getTotalTime(); });
+        up = delegate.applicationDidFinishLaunching();
+        return up;
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) lumi::Director::getInstance()->mainLoop(kDt);
+    }
+    // Replaces the running scene at once (no fade) and runs the frame that makes the change.
+    static void switchTo(lumi::Ref<lumi::Scene> scene) {
+        lumi::Director::getInstance()->replaceScene(std::move(scene));
+        frames(1);
+    }
+};
+
+InProcess& theGame() {
+    static InProcess g;
+    return g;
+}
+
+struct SceneMaker {
+    std::string name;
+    std::function<lumi::Ref<lumi::Scene>()> make;
+};
+
+std::vector<SceneMaker> everyScene() {
+    std::vector<SceneMaker> scenes = {{"SplashActivity", [] { return SplashActivity::scene(); }},
+                                      {"MainScreen", [] { return mainScreenScene(); }},
+                                      {"StoryView", [] { return storyViewScene(); }},
+                                      {"LevelScreen", [] { return levelScreenScene(); }}};
+    for (int k = 1; k <= 5; ++k)
+        scenes.push_back({lumi::monkey::levelClass(k), [k] {
+                              whichLevel = k;
+                              return levelSceneFor(k);
+                          }});
+    return scenes;
+}
+
+size_t countNodes(const lumi::Node* node) {
+    size_t n = 1;
+    for (const auto& c : node->getChildren()) n += countNodes(c.get());
+    return n;
+}
+
+// The scene with the most nodes after five settled seconds, left running.
+std::string runBusiestScene() {
+    static std::string busiest;
+    const auto scenes = everyScene();
+    if (busiest.empty()) {
+        size_t most = 0;
+        for (const auto& s : scenes) {
+            InProcess::switchTo(s.make());
+            InProcess::frames(300);
+            size_t n = countNodes(lumi::Director::getInstance()->getRunningScene());
+            if (n > most) most = n, busiest = s.name;
+        }
+    }
+    for (const auto& s : scenes)
+        if (s.name == busiest) InProcess::switchTo(s.make());
+    InProcess::frames(300);
+    return busiest;
+}
+
+// --- benchmarks ------------------------------------------------------------------------------------------
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    // A whole process: exec, engine start, content lookup, the launch and its first frame, and exit.
+    double total = 0;
+    for (auto _ : state) {
+        ChildRun run = runGameProcess({"--frames", "1"});
+        if (run.exitCode != 0) state.SkipWithError("the game did not run");
+        total += run.wallSeconds;
+        state.SetIterationTime(run.wallSeconds);
+    }
+    state.counters["start_ms"] = total / double(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SkeletonParsesPerRun(benchmark::State& state) {
+    if (!theGame().start()) return state.SkipWithError("no GPU device");
+    // The first use of the in-process game, so the count is a whole run's: every scene once, then every
+    // scene again. Each skeleton file should be parsed once per run (the skeleton cache keeps them).
+    int parses = 0, files = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 2; ++round)
+            for (const auto& s : everyScene()) {
+                InProcess::switchTo(s.make());
+                InProcess::frames(120);
+            }
+        parses = files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(packDirectory()))
+            if (e.path().extension() == ".json") {
+                int reads = lumi::FileUtils::getInstance()->getReadCount(e.path().filename().string());
+                parses += reads;
+                files += reads > 0;
+            }
+    }
+    state.counters["skeleton_parses"] = parses;
+    state.counters["skeleton_files"] = files;
+}
+BENCHMARK(BM_SkeletonParsesPerRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SceneSwitch(benchmark::State& state) {
+    if (!theGame().start()) return state.SkipWithError("no GPU device");
+    // Main screen and level screen in turn, every picture dropped first as the main screen's play button
+    // does: building the scene, loading its pictures, the frame that swaps it in.
+    bool toLevels = true;
+    for (auto _ : state) {
+        lumi::TextureCache::getInstance()->removeAllTextures();
+        InProcess::switchTo(toLevels ? levelScreenScene() : mainScreenScene());
+        toLevels = !toLevels;
+    }
+    state.counters["nodes"] = double(countNodes(lumi::Director::getInstance()->getRunningScene()));
+}
+BENCHMARK(BM_SceneSwitch)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+void BM_BusiestSceneUpdate(benchmark::State& state) {
+    if (!theGame().start()) return state.SkipWithError("no GPU device");
+    std::string name = runBusiestScene();
+    double cpu = 0;
+    for (auto _ : state) {
+        double t0 = threadCpuSeconds();
+        InProcess::frames(1);
+        cpu += threadCpuSeconds() - t0;
+    }
+    state.SetLabel(name);
+    state.counters["update_ms"] = cpu / double(state.iterations()) * 1e3;
+    state.counters["nodes"] = double(countNodes(lumi::Director::getInstance()->getRunningScene()));
+}
+BENCHMARK(BM_BusiestSceneUpdate)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The raw baseline for a scene: each visible sprite's quad, in tree order, batched while the texture stays.
+struct RawBatches {
+    struct Batch {
+        lumi::Texture* texture = nullptr;
+        std::vector<lumi::GpuVertex> vertices;
+        std::vector<int> indices;
+    };
+    std::vector<Batch> batches;
+    size_t sprites = 0;
+
+    void collect(lumi::Node* node, const lumi::Affine& view, uint8_t parentOpacity) {
+        if (!node->isVisible()) return;
+        uint8_t opacity = uint8_t(int(node->getOpacity()) * parentOpacity / 255);
+        if (auto* sprite = dynamic_cast<lumi::Sprite*>(node); sprite && sprite->getTexture()) {
+            if (batches.empty() || batches.back().texture != sprite->getTexture())
+                batches.push_back({sprite->getTexture(), {}, {}});
+            auto& b = batches.back();
+            lumi::Affine m = view * sprite->getNodeToWorldTransform();
+            lumi::Size size = sprite->getContentSize();
+            auto v = [&](float x, float y, float u, float t) {
+                lumi::Vec2 p = m.apply({x, y});
+                return lumi::GpuVertex{p.x, p.y, 255, 255, 255, opacity, u, t};
+            };
+            int base = int(b.vertices.size());
+            b.vertices.push_back(v(0, 0, 0, 1));
+            b.vertices.push_back(v(size.width, 0, 1, 1));
+            b.vertices.push_back(v(size.width, size.height, 1, 0));
+            b.vertices.push_back(v(0, size.height, 0, 0));
+            b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            ++sprites;
+        }
+        for (const auto& c : node->getChildren()) collect(c.get(), view, opacity);
+    }
+
+    void draw(lumi::GpuDevice& device) {
+        device.setTarget(nullptr);
+        device.clear({0, 0, 0, 255});
+        for (auto& b : batches) drawRawQuadBatch(device, b.texture->gpu(device), b.vertices, b.indices);
+        device.present();
+    }
+};
+
+void BM_BusiestSceneDrawOverRaw(benchmark::State& state) {
+    if (!theGame().start()) return state.SkipWithError("no GPU device");
+    std::string name = runBusiestScene();
+    auto* scene = lumi::Director::getInstance()->getRunningScene();
+    auto& device = *theGame().device;
+    RawBatches raw;
+    raw.collect(scene, lumi::Renderer::designToTarget(lumi::kDesignSize, device.targetSize()), 255);
+    auto ours = [&] {
+        lumi::Renderer::getInstance().drawFrame(scene);
+        device.present();
+    };
+    for (int i = 0; i < 5; ++i) ours(), raw.draw(device);  // uploads and driver warm-up
+    // Both in one loop, frame by frame, so drift of the machine hits them alike.
+    double oursCpu = 0, rawCpu = 0;
+    for (auto _ : state) {
+        double t0 = threadCpuSeconds();
+        ours();
+        double t1 = threadCpuSeconds();
+        raw.draw(device);
+        oursCpu += t1 - t0;
+        rawCpu += threadCpuSeconds() - t1;
+    }
+    double n = double(state.iterations());
+    state.SetLabel(name);
+    state.counters["ours_ms"] = oursCpu / n * 1e3;
+    state.counters["raw_ms"] = rawCpu / n * 1e3;
+    state.counters["ratio"] = rawCpu > 0 ? oursCpu / rawCpu : 0;
+    state.counters["sprites"] = double(raw.sprites);
+    state.counters["raw_batches"] = double(raw.batches.size());
+    state.counters["batches"] = double(lumi::Renderer::getInstance().lastFrameStats().batches);
+}
+BENCHMARK(BM_BusiestSceneDrawOverRaw)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_HeadlessMonkey(benchmark::State& state) {
+    // The real game headless under three minutes of the monkey; the memory peak also from the same run with
+    // a screenshot at the end (the drawing device made and every picture on the screen decoded).
+    std::string dir = scratch("script");
+    std::string script = monkeyScript();
+    std::ofstream(dir + "/monkey.txt") << script;
+    std::ofstream(dir + "/monkey_shot.txt") << script << "screenshot " << dir << "/last.png\n";
+    double simulated = 0, wall = 0;
+    long peak = runGameProcess({"--replay", dir + "/monkey_shot.txt"}).peakRssKb;
+    for (auto _ : state) {
+        ChildRun run = runGameProcess({"--replay", dir + "/monkey.txt", "--dump", dir + "/dump.json"});
+        if (run.exitCode != 0) state.SkipWithError("the monkey's run did not finish");
+        std::ifstream in(dir + "/dump.json");
+        auto d = nlohmann::json::parse(in, nullptr, false);
+        if (d.is_object()) simulated += d.value("time", 0.0);
+        wall += run.wallSeconds;
+        peak = std::max(peak, run.peakRssKb);
+        state.SetIterationTime(run.wallSeconds);
+    }
+    state.counters["realtime_x"] = wall > 0 ? simulated / wall : 0;
+    state.counters["peak_rss_mb"] = double(peak) / 1024.0;
+}
+BENCHMARK(BM_HeadlessMonkey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (theGame().up) {
+        lumi::Director::getInstance()->end();
+        lumi::TextureCache::getInstance()->removeAllTextures();
+        lumi::Renderer::getInstance().setDevice(nullptr);
+        theGame().device.reset();
+    }
+    benchmark::Shutdown();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
+        if (e.path().filename().string().rfind("lumi_bench_" + std::to_string(::getpid()) + "_", 0) == 0)
+            fs::remove_all(e.path(), ec);
+    return 0;
+}

@@ -1,0 +1,16 @@
+#include "engine/core/Scene.hpp"
+
+namespace lumi {
+
+Ref<Scene> Scene::create() {
+    auto scene = makeRef<Scene>();
+    return scene->init() ? scene : nullptr;
+}
+
+Scene::Scene() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize({1024, 768});
+}
+
+}  // namespace lumi

@@ -1,0 +1,85 @@
+#pragma once
+// The GPU device: an SDL_Renderer (opengl preferred, then opengles2, software as a last resort) that the
+// render module drives with textured triangle batches.
+//
+//   createOffscreen(size, backend)   a device with a hidden window of `size`, for tests, screenshots and
+//                                    headless runs; VideoBackend::Offscreen never touches a display server
+//                                    (SDL's offscreen video driver, GL through EGL)
+//   Window::device()                 the device that draws into a visible window
+//   createTexture / createTarget     static textures from images, render-target textures
+//   setTarget(t) / setTarget(null)   draw into a target texture or the back buffer
+//   draw(tex, vertices, indices, blend)  one batch; vertices in pixels of the current target
+//   readPixels()                     RGBA of the whole current target (flushes pending draws)
+//   supportsBlend(blend)             whether the driver can do it; unsupported ones fall back to
+//                                    straight alpha and are logged once
+//
+// Not thread-safe: the engine thread owns the device.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/core/Math.hpp"
+#include "engine/platform/GpuTexture.hpp"
+#include "engine/platform/GpuTypes.hpp"
+#include "engine/platform/Image.hpp"
+
+struct SDL_Window;
+
+namespace lumi {
+
+enum class VideoBackend {
+    Auto,       // the video system already running, else the display server if there is one, else offscreen
+    Offscreen,  // SDL's offscreen driver (unless video is already running with another driver)
+};
+
+class GpuDevice {
+public:
+    static std::unique_ptr<GpuDevice> createOffscreen(PixelSize size, VideoBackend backend = VideoBackend::Auto);
+    GpuDevice(const GpuDevice&) = delete;
+    GpuDevice& operator=(const GpuDevice&) = delete;
+    ~GpuDevice();
+
+    const std::string& driverName() const;
+    const std::string& videoDriverName() const;
+    bool isSoftware() const;
+    bool supportsBlend(const GpuBlend& blend);
+
+    std::unique_ptr<GpuTexture> createTexture(const Image& image);
+    std::unique_ptr<GpuTexture> createTarget(PixelSize size);
+
+    bool setTarget(GpuTexture* target);
+    GpuTexture* target() const;
+    PixelSize targetSize() const;  // the current target's size, or the back buffer's
+
+    void clear(Color4B color);
+    // indices may be empty (then vertices are taken three at a time). tex may be null (flat colour).
+    void draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::span<const int> indices,
+              const GpuBlend& blend);
+    std::optional<Image> readPixels();
+    void flush();
+    void present();
+
+    // After SDL reports a device reset every texture is invalid; owners re-create theirs on next use.
+    void markDeviceReset();
+
+    uint64_t drawCallCount() const;
+    void resetDrawCallCount();
+
+    // Identity used by textures to tell which device they belong to.
+    const detail::DeviceState* state() const { return m_state.get(); }
+
+private:
+    friend class Window;
+    friend void drawRawQuadBatch(GpuDevice&, GpuTexture*, std::span<const GpuVertex>, std::span<const int>);
+    explicit GpuDevice(std::shared_ptr<detail::DeviceState> state);
+    static std::unique_ptr<GpuDevice> createForWindow(SDL_Window* window, bool vsync);
+    static std::unique_ptr<GpuDevice> createOnWindow(std::shared_ptr<detail::DeviceState> state, bool vsync);
+    int sdlBlendFor(const GpuBlend& blend);
+
+    std::shared_ptr<detail::DeviceState> m_state;
+};
+
+}  // namespace lumi

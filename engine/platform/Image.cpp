@@ -1,0 +1,239 @@
+#include "engine/platform/Image.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/detail/PngEncoder.hpp"
+#include "engine/platform/detail/SdlHandles.hpp"
+#include "engine/platform/detail/SurfaceImage.hpp"
+
+namespace lumi {
+namespace {
+
+uint32_t readBe32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+uint16_t readBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+enum class ImageFormat { Png, Jpeg };
+
+struct ImageHeader {
+    ImageFormat format;
+    PixelSize size;
+};
+
+bool isPng(std::span<const uint8_t> b) {
+    static constexpr uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return b.size() >= 8 && std::memcmp(b.data(), kSig, 8) == 0;
+}
+bool isJpeg(std::span<const uint8_t> b) { return b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
+
+std::optional<PixelSize> pngSize(std::span<const uint8_t> b) {
+    if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+    uint32_t w = readBe32(b.data() + 16), h = readBe32(b.data() + 20);
+    if (w == 0 || h == 0 || w > 1u << 24 || h > 1u << 24) return std::nullopt;
+    return PixelSize{int(w), int(h)};
+}
+
+// Every chunk (length, type, data, CRC) must end inside the file, up to IEND. SDL_image's PNG reader
+// ignores short reads, and libpng then re-reads the stale chunk header forever: a cut file would hang.
+bool pngChunksFit(std::span<const uint8_t> b, const char* name) {
+    size_t at = 8;
+    while (at + 8 <= b.size()) {
+        const uint64_t end = at + 12 + uint64_t{readBe32(b.data() + at)};
+        if (end > b.size()) {
+            logLine(
+                "platform: %s: PNG chunk at byte %zu runs past the end of the file (%zu bytes); the file is cut",
+                name, at, b.size());
+            return false;
+        }
+        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
+        at = size_t(end);
+    }
+    logLine("platform: %s: PNG ends at byte %zu without its IEND chunk; the file is cut", name, b.size());
+    return false;
+}
+
+// Walks the JPEG markers up to the first start-of-frame, which carries the size.
+std::optional<PixelSize> jpegSize(std::span<const uint8_t> b) {
+    size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF) return std::nullopt;
+        uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            i += 2;
+            continue;
+        }
+        uint16_t len = readBe16(b.data() + i + 2);
+        bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            if (i + 9 > b.size()) return std::nullopt;
+            uint16_t h = readBe16(b.data() + i + 5), w = readBe16(b.data() + i + 7);
+            if (w == 0 || h == 0) return std::nullopt;
+            return PixelSize{w, h};
+        }
+        if (len < 2) return std::nullopt;
+        i += 2 + len;
+    }
+    return std::nullopt;
+}
+
+// The format and size, or nothing (with a log line) for bytes the decoder must not see: formats other
+// than PNG and JPEG (the content has none, and the other readers have faults of their own), headers we
+// cannot read (the decoder would guess, and a guessed frame size can cost gigabytes), sizes above the
+// cap and cut PNGs.
+std::optional<ImageHeader> readHeader(std::span<const uint8_t> b, const char* name) {
+    if (b.empty()) {
+        logLine("platform: %s: empty image file", name);
+        return std::nullopt;
+    }
+    std::optional<ImageHeader> header;
+    if (isPng(b)) {
+        if (auto size = pngSize(b)) header = ImageHeader{ImageFormat::Png, *size};
+    } else if (isJpeg(b)) {
+        if (auto size = jpegSize(b)) header = ImageHeader{ImageFormat::Jpeg, *size};
+    } else {
+        logLine("platform: %s: not a PNG or JPEG image; refused", name);
+        return std::nullopt;
+    }
+    const char* formatName = isPng(b) ? "PNG" : "JPEG";
+    if (!header) {
+        logLine("platform: %s: unreadable %s header; refused", name, formatName);
+        return std::nullopt;
+    }
+    if (header->size.width > Image::kMaxSide || header->size.height > Image::kMaxSide) {
+        logLine("platform: %s: %s header promises %dx%d pixels, more than %dx%d; refused", name, formatName,
+                header->size.width, header->size.height, Image::kMaxSide, Image::kMaxSide);
+        return std::nullopt;
+    }
+    if (header->format == ImageFormat::Png && !pngChunksFit(b, name)) return std::nullopt;
+    return header;
+}
+
+std::optional<Image> decodeChecked(std::span<const uint8_t> bytes, const char* name) {
+    std::optional<ImageHeader> header = readHeader(bytes, name);
+    if (!header) return std::nullopt;
+    if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
+        logLine("platform: %s: image file of %zu bytes is too large", name, bytes.size());
+        return std::nullopt;
+    }
+    detail::RwopsPtr rw(SDL_RWFromConstMem(bytes.data(), int(bytes.size())));
+    if (!rw) {
+        logLine("platform: %s: cannot read image bytes: %s", name, SDL_GetError());
+        return std::nullopt;
+    }
+    // The format's own reader: IMG_Load_RW would try every reader SDL_image has.
+    detail::SurfacePtr surf(header->format == ImageFormat::Png ? IMG_LoadPNG_RW(rw.get())
+                                                               : IMG_LoadJPG_RW(rw.get()));
+    if (!surf) {
+        logLine("platform: %s: cannot decode image: %s", name, IMG_GetError());
+        return std::nullopt;
+    }
+    return detail::imageFromSurface(surf.get());
+}
+
+}  // namespace
+
+Image::Image(int width, int height)
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
+      m_pixels(size_t(m_width) * size_t(m_height) * 4) {}
+
+Image::Image(int width, int height, std::vector<uint8_t> rgba)
+    : m_width(width), m_height(height), m_pixels(std::move(rgba)) {
+    if (width <= 0 || height <= 0 || m_pixels.size() != size_t(width) * size_t(height) * 4) {
+        logLine("platform: image of %dx%d given %zu bytes; left empty", width, height, m_pixels.size());
+        m_width = m_height = 0;
+        m_pixels.clear();
+    }
+}
+
+std::optional<Image> Image::decode(std::span<const uint8_t> bytes) { return decodeChecked(bytes, "image data"); }
+
+std::optional<PixelSize> Image::probeSize(std::span<const uint8_t> bytes) {
+    std::optional<ImageHeader> header = readHeader(bytes, "image data");
+    if (!header) return std::nullopt;
+    return header->size;
+}
+
+std::optional<Image> Image::loadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        logLine("platform: cannot open image %s", path.c_str());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return decodeChecked(bytes, path.c_str());
+}
+
+bool Image::savePng(const std::string& path) const {
+    if (empty()) {
+        logLine("platform: refusing to save an empty image to %s", path.c_str());
+        return false;
+    }
+    std::optional<std::vector<uint8_t>> png = detail::encodePngRgba(data(), m_width, m_height);
+    if (!png) {
+        logLine("platform: cannot encode %s", path.c_str());
+        return false;
+    }
+    // Written beside the target and renamed over it, so a reader never sees half a picture.
+    // The partial name is this process's own: two runs saving the same picture must not share it.
+    static std::atomic<unsigned> saves{0};
+    const std::string partial =
+        path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(saves.fetch_add(1));
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        out.close();
+        if (!out) {
+            logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(errno));
+            std::remove(partial.c_str());
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(errno));
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
+Color4B Image::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    const uint8_t* p = m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::set(int x, int y, Color4B c) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    uint8_t* p = m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
+    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+}
+
+void Image::fill(Color4B c) { fillRect(0, 0, m_width, m_height, c); }
+
+void Image::fillRect(int x, int y, int w, int h, Color4B c) {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, m_width), y1 = std::min(y + h, m_height);
+    for (int yy = y0; yy < y1; ++yy)
+        for (int xx = x0; xx < x1; ++xx) set(xx, yy, c);
+}
+
+}  // namespace lumi

@@ -1,0 +1,56 @@
+#pragma once
+// Decoded pixels in memory: RGBA, 8 bits per channel, rows top to bottom, tightly packed.
+//
+//   Image::decode(bytes)     full decode of a PNG or JPEG (SDL_image); nothing on bad data
+//   Image::probeSize(bytes)  the pixel size from the file header alone; nothing where decode would refuse
+//   Image::loadFile(path)    decode a file on disk
+//   image.savePng(path)      PNG with its alpha channel
+//
+// Only PNG and JPEG are read, and only with a readable header of at most kMaxSide pixels a side and,
+// for PNG, every chunk inside the file: other bytes never reach SDL_image's readers.
+// Failures log "platform: ..." and return nothing/false; the image is left as it was.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/platform/GpuTypes.hpp"
+
+namespace lumi {
+
+class Image {
+public:
+    static constexpr int kMaxSide = 8192;
+
+    Image() = default;
+    Image(int width, int height);  // transparent black
+    Image(int width, int height, std::vector<uint8_t> rgba);
+
+    static std::optional<Image> decode(std::span<const uint8_t> bytes);
+    static std::optional<PixelSize> probeSize(std::span<const uint8_t> bytes);
+    static std::optional<Image> loadFile(const std::string& path);
+
+    bool savePng(const std::string& path) const;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    PixelSize size() const { return {m_width, m_height}; }
+    bool empty() const { return m_width == 0 || m_height == 0; }
+    const uint8_t* data() const { return m_pixels.data(); }
+    uint8_t* data() { return m_pixels.data(); }
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+
+    Color4B at(int x, int y) const;
+    void set(int x, int y, Color4B c);
+    void fill(Color4B c);
+    void fillRect(int x, int y, int w, int h, Color4B c);
+
+private:
+    int m_width = 0, m_height = 0;
+    std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace lumi

@@ -1,0 +1,32 @@
+#include "engine/platform/SystemInfo.hpp"
+
+#include <SDL.h>
+
+#include <cctype>
+
+namespace lumi {
+
+std::string systemLanguageCode() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    std::string code;
+    if (locales && locales[0].language) {
+        for (const char* p = locales[0].language; *p && code.size() < 8; ++p)
+            code += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    }
+    SDL_free(locales);
+    return code;
+}
+
+std::string userDataDirectory(const std::string& organisation, const std::string& application) {
+    char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
+    if (!path) return {};
+    std::string result(path);
+    SDL_free(path);
+    return result;
+}
+
+bool showSystemMessageBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
+}  // namespace lumi

@@ -1,0 +1,16 @@
+#pragma once
+// Facts about the machine the game runs on, from SDL: the user's language, the per-user data directory,
+// and a system message box.
+
+#include <string>
+
+namespace lumi {
+
+// The first preferred locale's language as a lower-case code ("fr"); "" when the system names none.
+std::string systemLanguageCode();
+// The per-user writable directory for (organisation, application), with a trailing '/'; "" on failure.
+std::string userDataDirectory(const std::string& organisation, const std::string& application);
+// A modal message box (needs a display; false when it could not be shown).
+bool showSystemMessageBox(const std::string& title, const std::string& text);
+
+}  // namespace lumi

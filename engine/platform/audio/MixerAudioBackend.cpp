@@ -1,0 +1,213 @@
+#include "engine/platform/audio/MixerAudioBackend.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+
+namespace lumi {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChunkSamples = 1024;  // ~23 ms: short enough for tap sounds to feel immediate
+constexpr int kInitialChannels = 32;
+constexpr int kMaxChannels = 256;
+
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+};
+struct MusicDeleter {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
+
+int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// Brings up SDL audio and a mixer device on whatever driver SDL_AUDIODRIVER names (or the default).
+bool openDevice(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct MixerAudioBackend::Impl {
+    std::string name;
+    std::string lastError;
+    std::unordered_map<std::string, ChunkPtr> chunks;  // by path; freed only after every channel halted
+    std::vector<unsigned> channelOwner;                // effect id per channel, 0 = free
+    std::unordered_map<unsigned, int> channelOf;       // effect id -> channel
+    MusicPtr music;
+    int effectsVolume = MIX_MAX_VOLUME;
+
+    Mix_Chunk* chunk(const std::string& path) {
+        auto it = chunks.find(path);
+        if (it != chunks.end()) return it->second.get();
+        // We close the file ourselves: SDL_mixer 2.6 leaks it when it cannot tell the format.
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (!file) {
+            lastError = SDL_GetError();
+            return nullptr;
+        }
+        ChunkPtr c(Mix_LoadWAV_RW(file, 0));
+        SDL_RWclose(file);
+        if (!c) {
+            lastError = Mix_GetError();
+            return nullptr;
+        }
+        return chunks.emplace(path, std::move(c)).first->second.get();
+    }
+
+    // The channel still playing effect `id`, or -1 when its channel has moved on to another effect.
+    int channelFor(unsigned id) const {
+        auto it = channelOf.find(id);
+        if (it == channelOf.end()) return -1;
+        int ch = it->second;
+        return (ch >= 0 && ch < static_cast<int>(channelOwner.size()) && channelOwner[ch] == id) ? ch : -1;
+    }
+
+    int startOnFreeChannel(Mix_Chunk* c, bool loop) {
+        int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (ch < 0 && static_cast<int>(channelOwner.size()) < kMaxChannels) {
+            // Every channel is busy: grow the pool rather than drop the sound.
+            int grown = std::min(kMaxChannels, static_cast<int>(channelOwner.size()) * 2);
+            Mix_AllocateChannels(grown);
+            channelOwner.resize(static_cast<size_t>(grown), 0);
+            Mix_Volume(-1, effectsVolume);
+            ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        }
+        return ch;
+    }
+};
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
+    std::string error;
+    if (!openDevice(error)) {
+        logLine("audio: no sound device (%s); trying SDL's silent dummy driver", error.c_str());
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!openDevice(error)) {
+            logLine("audio: the dummy sound driver failed too (%s)", error.c_str());
+            return nullptr;
+        }
+    }
+    int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
+    int got = Mix_Init(wanted);
+    if ((got & MIX_INIT_MP3) == 0) logLine("audio: no MP3 decoder in SDL_mixer (%s)", Mix_GetError());
+
+    auto impl = std::make_unique<Impl>();
+    const char* driver = SDL_GetCurrentAudioDriver();
+    impl->name = std::string("sdl_mixer (") + (driver ? driver : "?") + ")";
+    Mix_AllocateChannels(kInitialChannels);
+    impl->channelOwner.assign(kInitialChannels, 0);
+    logLine("audio: playing through %s", impl->name.c_str());
+    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(impl)));
+}
+
+MixerAudioBackend::MixerAudioBackend(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    m_impl->music.reset();
+    m_impl->chunks.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // When sound was SDL's only user (tests, a headless tool) release SDL's global state too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+const char* MixerAudioBackend::name() const { return m_impl->name.c_str(); }
+std::string MixerAudioBackend::lastError() const { return m_impl->lastError; }
+
+bool MixerAudioBackend::preloadEffect(const std::string& path, double) { return m_impl->chunk(path) != nullptr; }
+
+bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, double) {
+    Mix_Chunk* c = m_impl->chunk(path);
+    if (!c) return false;
+    int ch = m_impl->startOnFreeChannel(c, loop);
+    if (ch < 0) {
+        m_impl->lastError = Mix_GetError();
+        return false;
+    }
+    Mix_Volume(ch, m_impl->effectsVolume);
+    if (ch >= static_cast<int>(m_impl->channelOwner.size()))
+        m_impl->channelOwner.resize(static_cast<size_t>(ch) + 1, 0);
+    if (unsigned previous = m_impl->channelOwner[ch]) m_impl->channelOf.erase(previous);
+    m_impl->channelOwner[ch] = id;
+    m_impl->channelOf[id] = ch;
+    return true;
+}
+
+void MixerAudioBackend::stopEffect(unsigned id) {
+    int ch = m_impl->channelFor(id);
+    if (ch >= 0) {
+        Mix_HaltChannel(ch);
+        m_impl->channelOwner[ch] = 0;
+    }
+    m_impl->channelOf.erase(id);
+}
+
+void MixerAudioBackend::stopAllEffects() {
+    Mix_HaltChannel(-1);
+    std::fill(m_impl->channelOwner.begin(), m_impl->channelOwner.end(), 0u);
+    m_impl->channelOf.clear();
+}
+
+void MixerAudioBackend::pauseAllEffects() { Mix_Pause(-1); }
+void MixerAudioBackend::resumeAllEffects() { Mix_Resume(-1); }
+
+bool MixerAudioBackend::isEffectPlaying(unsigned id) {
+    int ch = m_impl->channelFor(id);
+    return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+bool MixerAudioBackend::playMusic(const std::string& path, bool loop, double) {
+    MusicPtr next(Mix_LoadMUS(path.c_str()));
+    if (!next) {
+        m_impl->lastError = Mix_GetError();
+        stopMusic();  // as with a missing file, the old music does not go on in its place
+        return false;
+    }
+    Mix_HaltMusic();  // the old music must stop before it is freed
+    m_impl->music = std::move(next);
+    if (Mix_PlayMusic(m_impl->music.get(), loop ? -1 : 1) != 0) {
+        m_impl->lastError = Mix_GetError();
+        m_impl->music.reset();
+        return false;
+    }
+    return true;
+}
+
+void MixerAudioBackend::pauseMusic() { Mix_PauseMusic(); }
+void MixerAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
+
+void MixerAudioBackend::stopMusic() {
+    Mix_HaltMusic();
+    m_impl->music.reset();
+}
+
+bool MixerAudioBackend::isMusicPlaying() { return m_impl->music && Mix_PlayingMusic() != 0; }
+
+void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixVolume(volume)); }
+
+void MixerAudioBackend::setEffectsVolume(float volume) {
+    m_impl->effectsVolume = toMixVolume(volume);
+    Mix_Volume(-1, m_impl->effectsVolume);
+}
+
+}  // namespace lumi

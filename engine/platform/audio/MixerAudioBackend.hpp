@@ -1,0 +1,47 @@
+#pragma once
+// Sound through SDL_mixer: effects as decoded chunks on mixing channels, music streamed.
+//
+// open() uses the machine's sound device; when none opens it retries with SDL's dummy driver (which plays
+// in real time into nothing), and gives nothing (logged) when that fails too. The backend owns SDL's audio
+// subsystem while it lives: destroy it before SDL_Quit. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/audio/AudioBackend.hpp"
+
+namespace lumi {
+
+class MixerAudioBackend final : public AudioBackend {
+public:
+    static std::unique_ptr<MixerAudioBackend> open();
+    ~MixerAudioBackend() override;
+
+    // "sdl_mixer (<driver>)", e.g. "sdl_mixer (pulseaudio)" or "sdl_mixer (dummy)".
+    const char* name() const override;
+    std::string lastError() const override;
+
+    bool preloadEffect(const std::string& path, double lengthSeconds) override;
+    bool playEffect(unsigned id, const std::string& path, bool loop, double lengthSeconds) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    bool isEffectPlaying(unsigned id) override;
+
+    bool playMusic(const std::string& path, bool loop, double lengthSeconds) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic() override;
+    bool isMusicPlaying() override;
+
+    void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
+
+private:
+    struct Impl;
+    explicit MixerAudioBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace lumi

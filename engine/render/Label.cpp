@@ -1,0 +1,137 @@
+#include "engine/render/Label.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/render/RenderContext.hpp"
+#include "engine/storage/FileUtils.hpp"
+
+namespace lumi {
+
+Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+Ref<Label> Label::createWithTTF(std::string text, std::string fontFile, float fontSize, Size dimensions,
+                                TextHAlign hAlign, TextVAlign vAlign) {
+    Ref<Label> l = makeRef<Label>();
+    l->m_building = true;
+    l->m_text = std::move(text);
+    l->setFontFile(std::move(fontFile));
+    l->m_fontSize = fontSize;
+    l->m_dimensions = dimensions;
+    l->m_hAlign = hAlign;
+    l->m_vAlign = vAlign;
+    l->m_building = false;
+    l->refresh();
+    return l;
+}
+
+void Label::setFontFile(std::string fontFile) {
+    m_font = std::move(fontFile);
+    FontRasterizer& fonts = FontRasterizer::instance();
+    m_fontReady = fonts.hasFont(m_font);
+    if (!m_fontReady && !m_font.empty()) {
+        if (auto bytes = FileUtils::getInstance()->readFile(m_font))  // logs a missing file
+            m_fontReady = fonts.addFont(m_font, std::move(*bytes));
+    }
+    refresh();
+}
+
+void Label::setString(std::string text) {
+    if (text == m_text) return;
+    m_text = std::move(text);
+    refresh();
+}
+
+void Label::setFontSize(float size) {
+    if (size == m_fontSize) return;
+    m_fontSize = size;
+    refresh();
+}
+
+void Label::setTextColor(Color4B color) {
+    if (color == m_textColor) return;
+    m_textColor = color;
+    refresh();
+}
+
+void Label::enableOutline(Color4B color, int size) {
+    if (color == m_outlineColor && size == m_outline) return;
+    m_outlineColor = color;
+    m_outline = std::max(size, 0);
+    refresh();
+}
+
+void Label::setDimensions(Size dimensions) {
+    if (dimensions == m_dimensions) return;
+    m_dimensions = dimensions;
+    refresh();
+}
+
+void Label::setHorizontalAlignment(TextHAlign a) {
+    if (a == m_hAlign) return;
+    m_hAlign = a;
+    refresh();
+}
+
+void Label::setVerticalAlignment(TextVAlign a) {
+    if (a == m_vAlign) return;
+    m_vAlign = a;
+    refresh();
+}
+
+void Label::refresh() {
+    if (m_building) return;
+    m_texture.reset();
+    Image img;
+    if (m_fontReady) {
+        TextStyle style;
+        style.font = m_font;
+        style.pointSize = std::max(1, int(std::lround(m_fontSize)));
+        style.color = m_textColor;
+        style.wrapWidth = m_dimensions.width > 0 ? int(m_dimensions.width) : 0;
+        style.outline = m_outline;
+        style.outlineColor = m_outlineColor;
+        style.align = m_hAlign;
+        if (auto out = FontRasterizer::instance().render(m_text, style)) img = std::move(*out);
+        ++m_renders;
+    }
+    Size textSize(float(img.width()), float(img.height()));
+    Size box(m_dimensions.width > 0 ? m_dimensions.width : textSize.width,
+             m_dimensions.height > 0 ? m_dimensions.height : textSize.height);
+    if (!m_fontReady) box = Size();
+    // The text block inside the box; with no font the box stays empty.
+    float x = 0;
+    if (m_dimensions.width > 0) {
+        if (m_hAlign == TextHAlign::Center)
+            x = (box.width - textSize.width) / 2;
+        else if (m_hAlign == TextHAlign::Right)
+            x = box.width - textSize.width;
+    }
+    float y = 0;  // from the bottom
+    if (m_dimensions.height > 0) {
+        if (m_vAlign == TextVAlign::Top)
+            y = box.height - textSize.height;
+        else if (m_vAlign == TextVAlign::Center)
+            y = (box.height - textSize.height) / 2;
+    }
+    m_textOffset = {std::round(x), std::round(y)};
+    if (!img.empty()) m_texture = Texture::createWithImage("label:" + m_text, std::move(img));
+    setContentSize(box);
+}
+
+void Label::draw(RenderContext& ctx, const Affine& world, uint8_t displayedOpacity) {
+    if (!m_texture || !ctx.device()) return;
+    Size ts = m_texture->getContentSize();
+    Color3B c = getDisplayedColor();
+    ctx.drawQuad(m_texture.get(), world, Rect(m_textOffset.x, m_textOffset.y, ts.width, ts.height),
+                 Rect(0, 0, 1, 1), {c.r, c.g, c.b, displayedOpacity}, m_blend);
+}
+
+void Label::describe(nlohmann::json& out) const {
+    Node::describe(out);
+    out["text"] = m_text;
+}
+
+}  // namespace lumi

@@ -1,0 +1,78 @@
+#pragma once
+// A text label drawn from a TTF/OTF content file.
+//
+//   Label::createWithTTF(text, font, size[, dimensions, hAlign, vAlign])
+//   setString / setFontSize / setTextColor / enableOutline / setDimensions / setAlignment
+//
+// Dimensions (w, h): a width > 0 wraps lines at that width and aligns them inside it; a height > 0 fixes
+// the box height and places the text block top, centre or bottom in it. Zero dimensions: the box is the
+// text's own size. The content size is the box, exact also headless (the text is rasterised on the CPU).
+// The text is rasterised again only when the text or its style changes; setColor tints it like any node.
+// A missing font gives a label of size 0 that draws nothing (the file lookup logs it).
+//
+// Default anchor (0.5, 0.5). Dump: type "Label", "text".
+
+#include <string>
+
+#include "engine/core/Node.hpp"
+#include "engine/platform/FontRasterizer.hpp"
+#include "engine/render/BlendFunc.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace lumi {
+
+enum class TextVAlign : uint8_t { Top, Center, Bottom };
+
+class Label : public Node {
+public:
+    static Ref<Label> createWithTTF(std::string text, std::string fontFile, float fontSize, Size dimensions = {},
+                                    TextHAlign hAlign = TextHAlign::Left, TextVAlign vAlign = TextVAlign::Top);
+    Label();
+
+    void setString(std::string text);
+    const std::string& getString() const { return m_text; }
+    void setFontFile(std::string fontFile);
+    const std::string& getFontFile() const { return m_font; }
+    void setFontSize(float size);
+    float getFontSize() const { return m_fontSize; }
+    void setTextColor(Color4B color);
+    Color4B getTextColor() const { return m_textColor; }
+    void enableOutline(Color4B color, int size);
+    void disableOutline() { enableOutline(m_outlineColor, 0); }
+    void setDimensions(Size dimensions);
+    Size getDimensions() const { return m_dimensions; }
+    void setHorizontalAlignment(TextHAlign a);
+    void setVerticalAlignment(TextVAlign a);
+    TextHAlign getHorizontalAlignment() const { return m_hAlign; }
+    TextVAlign getVerticalAlignment() const { return m_vAlign; }
+    void setBlendFunc(BlendFunc f) { m_blend = f; }
+
+    // How many times the text was rasterised (for tests of the re-render rule).
+    int getRenderCount() const { return m_renders; }
+    Texture* getTexture() const { return m_texture.get(); }
+
+    void draw(RenderContext& ctx, const Affine& world, uint8_t displayedOpacity) override;
+    const char* typeName() const override { return "Label"; }
+    void describe(nlohmann::json& out) const override;
+
+private:
+    void refresh();  // rasterises and sets the content size
+
+    std::string m_text;
+    std::string m_font;
+    float m_fontSize = 12;
+    Color4B m_textColor{255, 255, 255, 255};
+    Color4B m_outlineColor{0, 0, 0, 255};
+    int m_outline = 0;
+    Size m_dimensions;
+    TextHAlign m_hAlign = TextHAlign::Left;
+    TextVAlign m_vAlign = TextVAlign::Top;
+    BlendFunc m_blend = BlendFunc::alphaNonPremultiplied();
+    bool m_building = false;  // createWithTTF sets several fields before the one rasterisation
+    bool m_fontReady = false;
+    TexturePtr m_texture;
+    Vec2 m_textOffset;  // bottom-left of the text image inside the box
+    int m_renders = 0;
+};
+
+}  // namespace lumi

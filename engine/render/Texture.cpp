@@ -1,0 +1,63 @@
+#include "engine/render/Texture.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/storage/FileUtils.hpp"
+
+namespace lumi {
+
+TexturePtr Texture::createFromFile(std::string name, PixelSize size, std::optional<Image> pixels) {
+    TexturePtr t(new Texture(Kind::File, std::move(name), size, false));
+    t->m_pixels = std::move(pixels);
+    return t;
+}
+
+TexturePtr Texture::createWithImage(std::string key, Image image, bool premultiplied) {
+    PixelSize size = image.size();
+    TexturePtr t(new Texture(Kind::Image, std::move(key), size, premultiplied));
+    t->m_pixels = std::move(image);
+    return t;
+}
+
+TexturePtr Texture::createRenderTarget(std::string key, PixelSize size) {
+    return TexturePtr(new Texture(Kind::Target, std::move(key), size, true));
+}
+
+GpuTexture* Texture::gpuIfPresent(const GpuDevice& device) const {
+    return m_gpu && m_gpu->belongsTo(device) && m_gpu->isValid() ? m_gpu.get() : nullptr;
+}
+
+GpuTexture* Texture::gpu(GpuDevice& device) {
+    if (GpuTexture* g = gpuIfPresent(device)) return g;
+    if (m_size.width <= 0 || m_size.height <= 0 || m_failed) return nullptr;
+    if (m_gpu && m_kind == Kind::Target) logLine("render: render target %s lost its contents", m_name.c_str());
+    m_gpu.reset();
+    switch (m_kind) {
+        case Kind::Target:
+            m_gpu = device.createTarget(m_size);
+            break;
+        case Kind::Image:
+            m_gpu = device.createTexture(*m_pixels);
+            break;
+        case Kind::File: {
+            std::optional<Image> img = std::move(m_pixels);
+            m_pixels.reset();
+            if (!img) {
+                if (auto bytes = FileUtils::getInstance()->readFile(m_name)) img = Image::decode(*bytes);
+            }
+            if (img && img->size() != m_size) {
+                logLine("render: %s changed size on disk (%dx%d, was %dx%d)", m_name.c_str(), img->width(),
+                        img->height(), m_size.width, m_size.height);
+                img.reset();
+            }
+            if (img) m_gpu = device.createTexture(*img);
+            break;
+        }
+    }
+    if (!m_gpu) {
+        m_failed = m_kind == Kind::File;
+        logLine("render: texture %s could not be created on the device", m_name.c_str());
+    }
+    return m_gpu.get();
+}
+
+}  // namespace lumi

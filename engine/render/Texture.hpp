@@ -1,0 +1,64 @@
+#pragma once
+// A texture as nodes share it: its name, its size in pixels (= design units at scale 1) and, created on
+// first use on a device, its GPU copy.
+//
+// Sources:
+//   file    a content file by name; the size comes from the file (header alone when there is no device,
+//           so headless runs keep exact sizes); pixels are decoded when the texture is first drawn
+//   image   pixels made in memory (labels, embedded particle images); kept to re-create after a reset
+//   target  a render target; its contents live only on the GPU
+//
+// Straight alpha for files and images; render targets hold premultiplied colour.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/RefCounted.hpp"
+#include "engine/platform/GpuDevice.hpp"
+#include "engine/platform/Image.hpp"
+
+namespace lumi {
+
+class Texture;
+// Shared by the sprites that show them and by the cache. Cached textures count as live objects until
+// TextureCache::removeAllTextures(): leak checks empty the cache first.
+using TexturePtr = Ref<Texture>;
+
+class Texture : public RefCounted {
+public:
+
+    // `pixels` may be given when the caller decoded them already (a device was present).
+    static TexturePtr createFromFile(std::string name, PixelSize size, std::optional<Image> pixels = {});
+    static TexturePtr createWithImage(std::string key, Image image, bool premultiplied = false);
+    static TexturePtr createRenderTarget(std::string key, PixelSize size);
+
+    const std::string& getName() const { return m_name; }
+    PixelSize getPixelSize() const { return m_size; }
+    Size getContentSize() const { return {float(m_size.width), float(m_size.height)}; }
+    bool isPremultiplied() const { return m_premultiplied; }
+    bool isRenderTarget() const { return m_kind == Kind::Target; }
+
+    // The GPU copy on `device`, created (decoded, uploaded) when missing or lost. Null when it cannot be.
+    GpuTexture* gpu(GpuDevice& device);
+    // The GPU copy if one exists on `device` right now.
+    GpuTexture* gpuIfPresent(const GpuDevice& device) const;
+    // Frees the GPU copy (a render target loses its contents).
+    void releaseGpu() { m_gpu.reset(); }
+
+private:
+    enum class Kind { File, Image, Target };
+    Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
+        : m_kind(kind), m_name(std::move(name)), m_size(size), m_premultiplied(premultiplied) {}
+
+    Kind m_kind;
+    std::string m_name;
+    PixelSize m_size;
+    bool m_premultiplied = false;
+    bool m_failed = false;  // a file that would not decode is not retried every frame
+    std::optional<Image> m_pixels;
+    std::unique_ptr<GpuTexture> m_gpu;
+};
+
+}  // namespace lumi

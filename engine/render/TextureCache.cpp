@@ -1,0 +1,61 @@
+#include "engine/render/TextureCache.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/storage/FileUtils.hpp"
+
+namespace lumi {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache s;
+    return &s;
+}
+
+TexturePtr TextureCache::addImage(std::string_view file) {
+    if (auto it = m_textures.find(file); it != m_textures.end()) return it->second;
+    if (file.empty()) return nullptr;
+    auto bytes = FileUtils::getInstance()->readFile(file);  // logs and records a missing file
+    if (!bytes) return nullptr;
+    // A window's device gets the pixels at once; a headless run's on-demand device (made for a screenshot or
+    // a render target) decodes a picture only when it is first drawn, as if it had no device.
+    Renderer& renderer = Renderer::getInstance();
+    GpuDevice* device = renderer.usesOnDemandDevice() ? nullptr : renderer.currentDevice();
+    TexturePtr tex;
+    if (device) {
+        auto img = Image::decode(*bytes);
+        if (img) {
+            PixelSize size = img->size();
+            tex = Texture::createFromFile(std::string(file), size, std::move(img));
+            tex->gpu(*device);
+        }
+    } else if (auto size = Image::probeSize(*bytes)) {
+        tex = Texture::createFromFile(std::string(file), *size);
+    }
+    if (!tex) {
+        logLine("render: %.*s is not a readable image", int(file.size()), file.data());
+        return nullptr;
+    }
+    m_textures.emplace(std::string(file), tex);
+    return tex;
+}
+
+TexturePtr TextureCache::addImage(const std::string& key, Image image) {
+    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
+    if (image.empty()) return nullptr;
+    TexturePtr tex = Texture::createWithImage(key, std::move(image));
+    m_textures.emplace(key, tex);
+    return tex;
+}
+
+TexturePtr TextureCache::getTextureForKey(std::string_view key) const {
+    auto it = m_textures.find(key);
+    return it == m_textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTextureForKey(std::string_view key) {
+    if (auto it = m_textures.find(key); it != m_textures.end()) m_textures.erase(it);
+}
+
+void TextureCache::removeAllTextures() { m_textures.clear(); }
+
+}  // namespace lumi

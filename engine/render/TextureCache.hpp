@@ -1,0 +1,36 @@
+#pragma once
+// Textures by content file name, shared by every sprite that shows the file.
+//
+//   addImage(file)            the cached texture, or a new one read through FileUtils; null when the file is
+//                             missing (FileUtils logs it once and records it) or is not an image
+//   addImage(key, image)      a texture made in memory, cached under `key`
+//   getTextureForKey(key)     cached texture or null
+//   removeAllTextures()       forgets every entry; textures still shown by sprites stay alive with them
+//
+// With a GPU device present the file is decoded and uploaded at once; without one (headless) only its
+// header is read, so sizes (and bounding boxes, hit tests) match a windowed run exactly.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/render/Texture.hpp"
+
+namespace lumi {
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    TexturePtr addImage(std::string_view file);
+    TexturePtr addImage(const std::string& key, Image image);
+    TexturePtr getTextureForKey(std::string_view key) const;
+    void removeTextureForKey(std::string_view key);
+    void removeAllTextures();
+    size_t size() const { return m_textures.size(); }
+
+private:
+    std::map<std::string, TexturePtr, std::less<>> m_textures;
+};
+
+}  // namespace lumi

@@ -1,0 +1,44 @@
+#include "scenes/RoundFadeTransition.hpp"
+
+#include "engine/core/CompositeActions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/InstantActions.hpp"
+#include "engine/core/IntervalActions.hpp"
+
+lumi::Ref<RoundFadeTransition> RoundFadeTransition::create(float t, lumi::Ref<lumi::Scene> incoming) {
+    auto transition = lumi::makeRef<RoundFadeTransition>();
+    if (!transition->initWithDuration(t, std::move(incoming))) return nullptr;
+    return transition;
+}
+
+void RoundFadeTransition::startTransition() {
+    lumi::Scene* in = getInScene();
+    lumi::Scene* out = getOutScene();
+    in->setVisible(false);
+    m_mask = lumi::Sprite::create(kMaskFile);
+    m_mask->setName("roundMask");
+    m_mask->setPosition(512, 384);
+    m_mask->setScale(kOpenScale);
+    addChild(m_mask, 2);
+    const float half = getDuration() / 2;
+    m_mask->runAction(lumi::Sequence::create(
+        lumi::ScaleTo::create(half, 1.0f),
+        lumi::CallFunc::create([in, out] {
+            if (out) out->setVisible(false);
+            in->setVisible(true);
+        }),
+        lumi::ScaleTo::create(half, kOpenScale), lumi::CallFunc::create([this] { finish(); })));
+}
+
+void RoundFadeTransition::onExit() {
+    if (m_mask) {
+        m_mask->removeFromParent();
+        m_mask.reset();
+    }
+    lumi::TransitionScene::onExit();
+}
+
+void replaceWithRoundFade(float t, lumi::Ref<lumi::Scene> incoming) {
+    if (auto transition = RoundFadeTransition::create(t, std::move(incoming)))
+        lumi::Director::getInstance()->replaceScene(transition);
+}

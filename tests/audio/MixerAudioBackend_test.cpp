@@ -1,0 +1,80 @@
+// SDL_mixer on SDL's dummy driver (the test environment sets SDL_AUDIODRIVER=dummy; without it the backend
+// falls back to it when no device opens). Real time passes here, so only what holds at once is checked.
+#include "engine/platform/audio/MixerAudioBackend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/audio/AudioEngine.hpp"
+#include "engine/storage/FileUtils.hpp"
+#include "storage/ScratchDir.hpp"
+
+namespace lumi {
+namespace {
+
+class MixerAudioBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        logging::setEchoToStderr(false);
+        logging::clear();
+        for (const auto& e : std::filesystem::directory_iterator(LUMI_SOURCE_DIR "/tests/fixtures/audio"))
+            std::filesystem::copy_file(e.path(), pack.file(e.path().filename().string()));
+        pack.write("broken.mp3", "not a sound");
+        files.setAssetsDirectory(pack.path());
+    }
+    void TearDown() override { logging::setEchoToStderr(true); }
+
+    test::ScratchDir pack;
+    FileUtils files;
+};
+
+TEST_F(MixerAudioBackendTest, PlaysStopsAndFailsSoftlyOnTheDevice) {
+    AudioEngine audio(&files);
+    unsigned before = audio.playEffect("click.wav");  // on the recording backend
+    ASSERT_TRUE(audio.openDevice());
+    EXPECT_NE(std::string(audio.getBackendName()).find("sdl_mixer"), std::string::npos);
+
+    unsigned looped = audio.playEffect("one second.mp3", true);
+    unsigned wav = audio.playEffect("click.wav", true);
+    EXPECT_GT(looped, before);  // ids go on across backends
+    EXPECT_TRUE(audio.isEffectPlaying(looped));
+    EXPECT_TRUE(audio.isEffectPlaying(wav));
+    audio.setEffectsVolume(0);
+    audio.pauseAllEffects();
+    EXPECT_TRUE(audio.isEffectPlaying(looped));  // paused still counts
+    audio.resumeAllEffects();
+    audio.stopEffect(looped);
+    EXPECT_FALSE(audio.isEffectPlaying(looped));
+    EXPECT_TRUE(audio.isEffectPlaying(wav));
+
+    unsigned broken = audio.playEffect("broken.mp3");
+    EXPECT_FALSE(audio.isEffectPlaying(broken));
+    audio.playEffect("broken.mp3");
+    EXPECT_EQ(test::countLogLines("audio: cannot play \"broken.mp3\""), 1);
+
+    // More effects at once than the first set of mixing channels.
+    std::vector<unsigned> many;
+    for (int i = 0; i < 40; ++i) many.push_back(audio.playEffect("LET'S HEAR IT .mp3", true));
+    for (unsigned id : many) EXPECT_TRUE(audio.isEffectPlaying(id)) << id;
+    audio.stopAllEffects();
+    for (unsigned id : many) EXPECT_FALSE(audio.isEffectPlaying(id)) << id;
+
+    audio.playBackgroundMusic("one second.mp3");
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.playBackgroundMusic("LET'S HEAR IT .mp3");
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    audio.resumeBackgroundMusic();
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.playBackgroundMusic("broken.mp3");
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+
+    audio.closeDevice();
+    EXPECT_STREQ(audio.getBackendName(), "recording");
+    EXPECT_EQ(audio.getEffectsVolume(), 0.0f);
+}
+
+}  // namespace
+}  // namespace lumi
