@@ -1,12 +1,14 @@
 #include "app/MultiLanguage.hpp"
 
-#include <mutex>
+#include <filesystem>
+#include <optional>
 #include <set>
 
 #include "app/GameGlobals.hpp"
 #include "app/LanguageCode.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/runtime/Application.hpp"
+#include "engine/storage/FileUtils.hpp"
 #include "engine/storage/PlistValue.hpp"
 #include "engine/storage/UserDefault.hpp"
 
@@ -22,6 +24,30 @@ void noteFallback(std::string_view key, const char* why) {
     lumi::logLine("text: \"%.*s\" %s; showing the key", static_cast<int>(key.size()), key.data(), why);
 }
 
+// The table as last read, with what its file looked like then. Scenes look a text up for every label they
+// build, and parsing the whole table each time was a sixth of a headless run; a file that changed on disk
+// (other path, size or time) is read afresh.
+struct ReadTable {
+    std::string path;
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    lumi::PlistValue table;
+};
+
+const lumi::PlistValue* textTable() {
+    static std::optional<ReadTable> last;
+    std::string path = lumi::FileUtils::getInstance()->fullPathForFilename("MultiLanguage.plist");
+    std::error_code ec;
+    auto written = std::filesystem::last_write_time(path, ec);
+    std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+    if (!ec && last && last->path == path && last->written == written && last->size == size) return &last->table;
+    last.reset();
+    std::optional<lumi::PlistValue> table = lumi::loadPlistFile("MultiLanguage.plist");
+    if (!table || !table->isDict()) return nullptr;
+    last = ReadTable{path, written, size, std::move(*table)};  // never matched again if it could not be stat-ed
+    return &last->table;
+}
+
 }  // namespace
 
 std::string VukMultiLanguageString(std::string_view key) {
@@ -29,9 +55,8 @@ std::string VukMultiLanguageString(std::string_view key) {
     lumi::UserDefault* store = lumi::UserDefault::getInstance();
     if (store->getBoolForKey("IsLocalAppLanguage")) LanguageID = store->getIntegerForKey("MyMultiLanguageID");
 
-    // Read afresh at every lookup: scenes look up a few texts while they are built, never per frame.
-    std::optional<lumi::PlistValue> table = lumi::loadPlistFile("MultiLanguage.plist");
-    if (!table || !table->isDict()) {
+    const lumi::PlistValue* table = textTable();
+    if (!table) {
         noteFallback(key, "has no text table");
         return std::string(key);
     }

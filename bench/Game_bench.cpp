@@ -353,6 +353,8 @@ void BM_HeadlessMonkey(benchmark::State& state) {
     std::string script = monkeyScript();
     std::ofstream(dir + "/monkey.txt") << script;
     std::ofstream(dir + "/monkey_shot.txt") << script << "screenshot " << dir << "/last.png\n";
+    // For profiling the game by hand on exactly this input: LUMI_BENCH_MONKEY_SCRIPT=/tmp/m.txt
+    if (const char* keep = std::getenv("LUMI_BENCH_MONKEY_SCRIPT")) std::ofstream(keep) << script;
     double simulated = 0, wall = 0;
     long peak = runGameProcess({"--replay", dir + "/monkey_shot.txt"}).peakRssKb;
     for (auto _ : state) {

@@ -52,6 +52,30 @@ TEST(MultiLanguage, AStoredChoiceSetsTheLanguageNumberButNotTheColumn) {
     game::resetGlobals();
 }
 
+TEST(MultiLanguage, TheTableIsReadOnceAndAgainWhenItsFileChanges) {
+    std::string dir = lumi::test::makeTempDirectory("lumi_text_cache");
+    auto writeTable = [&](const char* prefix) {
+        std::ofstream(dir + "/MultiLanguage.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+            << "<key>phase 1</key>" << array(14, prefix) << "</dict></plist>";
+    };
+    writeTable("old");
+    lumi::FileUtils* files = lumi::FileUtils::getInstance();
+    files->setAssetsDirectory(dir);
+    files->refreshAssetIndex();
+    lumi::UserDefault::destroyInstance();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(VukMultiLanguageString("phase 1"), "old13");
+    EXPECT_EQ(files->getReadCount("MultiLanguage.plist"), 1);
+
+    writeTable("newer");  // another size, another time
+    EXPECT_EQ(VukMultiLanguageString("phase 1"), "newer13");
+    EXPECT_EQ(files->getReadCount("MultiLanguage.plist"), 2);
+
+    std::ofstream(dir + "/MultiLanguage.plist") << "<plist";  // damaged: the key again, not the old text
+    EXPECT_EQ(VukMultiLanguageString("phase 1"), "phase 1");
+    lumi::UserDefault::destroyInstance();
+}
+
 TEST(MultiLanguage, NoTableGivesTheKey) {
     lumi::FileUtils::getInstance()->setAssetsDirectory(lumi::test::makeTempDirectory("lumi_notext"));
     lumi::FileUtils::getInstance()->refreshAssetIndex();
