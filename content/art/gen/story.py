@@ -216,16 +216,18 @@ reg.add("story_Pin_2.png", 60, 64, lambda d: pin(d, P.SKY_DARK))
 
 
 # ------------------------------------------------------------------ before / after photos
-def photo_card(d, W, H, pin_x, pin_y, tilt, portrait, bg):
-    """A polaroid hanging from its pin by a ribbon; (pin_x, pin_y) in the picture."""
+def photo_card(d, W, H, pin_x, pin_y, tilt, portrait, bg, bottom=None, size=1.0):
+    """A polaroid hanging from its pin by a ribbon; (pin_x, pin_y) in the picture, the card's lower edge at
+    `bottom` (default: the foot of the picture), the card drawn at `size`."""
     cw, ch = 330, 410
-    cx, cy = W / 2, H - ch / 2 - 12
-    o = [stroke_path(f"M{cx - 110} {cy - ch / 2 + 10}L{pin_x} {pin_y}L{cx + 110} {cy - ch / 2 + 10}", P.PINK_DARK, 6)]
+    cx, cy = W / 2, (H - 12 if bottom is None else bottom) - ch * size / 2
+    top = cy - (ch / 2 - 10) * size
+    o = [stroke_path(f"M{cx - 110 * size} {top}L{pin_x} {pin_y}L{cx + 110 * size} {top}", P.PINK_DARK, 6)]
     card = [rrect_c(0, 0, cw, ch, 18, d.soft(P.WHITE, 0), OUT, 6),
             rrect_c(0, -34, cw - 40, ch - 110, 10, bg, OUT, 4)]
     card.append(g(portrait(d), clip_path=d.clip(rrect_c(0, -34, cw - 40, ch - 110, 10, "#000", None, 0))))
     card.append(rrect_c(0, -34, cw - 40, ch - 110, 10, "none", OUT, 4))
-    o.append(g(card, transform=tr(cx, cy, tilt)))
+    o.append(g(card, transform=tr(cx, cy, tilt, size)))
     return "".join(o)
 
 
@@ -267,8 +269,12 @@ def portrait_after(d):
 
 @reg.image("story_before.png", 400, 540)
 def story_before(d):
-    # pin 1 at (344.2, 640.5): 88 px right of and 259 above this picture's centre (269.5, 380.9)
-    d.add(photo_card(d, 400, 540, 200 + 88, 270 - 259, -4, portrait_before, P.light(P.SKY, 0.5)))
+    # pin 1 at (344.2, 640.5): 88 px right of and 259 above this picture's centre (269.5, 380.9). The page's
+    # title sits below this picture, its first line reaching up to about y 205 on the screen: the card hangs
+    # a little smaller, with its lower edge at 440 in the picture (y 211 on the screen), so that the title
+    # stays clear of it and the ribbon still shows.
+    d.add(photo_card(d, 400, 540, 200 + 88, 270 - 259, -4, portrait_before, P.light(P.SKY, 0.5), bottom=440,
+                     size=0.86))
 
 
 @reg.image("story_after.png", 400, 600)
