@@ -9,7 +9,10 @@ namespace {
 
 constexpr lumi::Vec2 kOffScreenAtStart{1000000, 1000000};
 constexpr lumi::Vec2 kParked{10000, 100000};
-constexpr float kSlideShiftX = 50;  // the hand's fingertip sits left of its image's centre
+constexpr float kSlideShiftX = 50;
+// The glove's fingertip in "Indication_Hand.png" (132 x 140): 31 px from the left, 30 px from the top. The
+// hand is placed by it, so a hint's point is where the finger points, whichever hint shows it.
+constexpr lumi::Vec2 kHandFingertipAnchor{31.0f / 132.0f, 1.0f - 30.0f / 140.0f};
 constexpr int kMarkerZOrder = 100000;
 
 float designScaleX() { return My_ScreenSize.width / 1024.0f; }
@@ -29,6 +32,7 @@ bool HintAnimation::init() {
 
     lumi::Ref<lumi::Sprite> handSprite = lumi::Sprite::create("Indication_Hand.png");
     handSprite->setName("hand");
+    handSprite->setAnchorPoint(kHandFingertipAnchor);
     handSprite->setScale(s);
     handSprite->setPosition(kOffScreenAtStart);
     handSprite->setOpacity(0);

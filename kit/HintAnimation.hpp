@@ -4,6 +4,7 @@
 // handlers; starting a hint on a sprite always replaces what that sprite was doing. The hand and the
 // marker are independent of each other.
 //
+// The hand is anchored at its fingertip: the point a hint names is where the finger points.
 // The layer stays at the origin with scale 1, so points are in the owning scene's coordinates. Parked
 // sprites sit far off screen at opacity 0. The marker's box doubles as a drop target while it shows.
 //

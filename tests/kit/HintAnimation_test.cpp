@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kit/HintAnimation.hpp"
 #include "support/InProcessGame.hpp"
 
@@ -146,6 +148,38 @@ TEST_F(HintAnimationTest, RoundHintBreathesFromTheStartAndShowsAfterItsDelay) {
     EXPECT_EQ(marker->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(marker->getPosition(), lumi::Vec2(10000, 100000));
     EXPECT_EQ(marker->getOpacity(), 0);
+}
+
+// Where the glove's fingertip is drawn: the picture has it 31 px from its left and 30 px from its top.
+lumi::Vec2 fingertipOnScreen(const lumi::Sprite* hand) {
+    lumi::Rect box = hand->getBoundingBox();
+    return {box.origin.x + box.size.width * 31.0f / 132.0f, box.origin.y + box.size.height * (1 - 30.0f / 140.0f)};
+}
+
+// A child follows the fingertip, not the middle of the glove: every hint puts it on the hand's own point
+// (for a slide, wherever the hand is on its way).
+TEST_F(HintAnimationTest, TheFingertipIsOnThePointOfEveryHint) {
+    struct Case {
+        const char* name;
+        std::function<void(HintAnimation*)> start;
+        uint64_t afterFrames;
+    } cases[] = {
+        {"blink", [](HintAnimation* h) { h->BlinkHint({854.4f, 514.7f}); }, 30},
+        {"blink after a delay", [](HintAnimation* h) { h->BlinkHint({76.7f, 532.7f}, 0.5f); }, 40},
+        {"slide, near its start", [](HintAnimation* h) { h->OneWayHintAnimation(0.3f, 520, 587, 520, 387, -2, 1); },
+         20},
+        {"slide, near its end", [](HintAnimation* h) { h->OneWayHintAnimation(0.3f, 520, 587, 520, 387, -2, 1); },
+         72},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start(hint);
+        toFrame(frame() + c.afterFrames);
+        lumi::Vec2 tip = fingertipOnScreen(hand);
+        EXPECT_NEAR(tip.x, hand->getPositionX(), 1.0f);
+        EXPECT_NEAR(tip.y, hand->getPositionY(), 1.0f);
+        hint->HideHint();
+    }
 }
 
 }  // namespace
