@@ -84,6 +84,8 @@ void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, f
     hand->setRotation(static_cast<float>(handAngle));
     lumi::Vec2 from{fromX + kSlideShiftX, fromY};
     lumi::Vec2 to{toX + kSlideShiftX, toY};
+    slideFrom = from;
+    slideTo = to;
     hand->setPosition(from);
     hand->runAction(lumi::Sequence::create(lumi::DelayTime::create(delay), lumi::Show::create()));
     // The count is taken as unsigned: -1 means (practically) until the hint is replaced.

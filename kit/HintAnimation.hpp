@@ -45,6 +45,9 @@ public:
     lumi::Sprite* hand = nullptr;         // "Indication_Hand.png"
     lumi::Sprite* roundMarker = nullptr;  // "round-indication.png", tinted red unless the scene re-tints it
     int handAngle = 0;                    // degrees given to both sprites when a hint starts
+    // Where the fingertip slides from and to in the one-way hint started last (its points, 50 to the
+    // right): a scene's hit area can take the gesture exactly as the hint shows it.
+    lumi::Vec2 slideFrom, slideTo;
 
 private:
     void noteTouch(const std::vector<lumi::Touch>& touches);
