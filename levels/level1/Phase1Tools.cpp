@@ -50,8 +50,9 @@ void Phase1::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
     touchPoint = SceneLayer::touchPoint(touches);
     touchStart = touchPoint;
 
-    // The goggles come off; the same touch goes on to the checks below.
-    if (contains(goggles, touchPoint) && !textPanelMoving() && goggles->isVisible()) {
+    // The goggles come off; the same touch goes on to the checks below. Before the first instruction is up
+    // the panel stands still too: the goggles wait for it, or prompt 1 would never be given.
+    if (contains(goggles, touchPoint) && !textPanelMoving() && labelStep >= 1 && goggles->isVisible()) {
         goggles->setVisible(false);
         arrow->setVisible(false);
         audio()->playEffect("Goggle Tap.mp3", false);
