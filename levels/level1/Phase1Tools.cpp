@@ -251,9 +251,11 @@ void Phase1::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
             emptyNeedle->setVisible(false);
         }
         // With the cotton held the tongs stay where they were put down.
+        if (toolStep == 1 && cottonPicked) keepTongsOnScreen();
     } else if (draggingTongs) {
         Show_setting();
         draggingTongs = 0;
+        keepTongsOnScreen();
         if (!cottonWet)
             hint->RoundHint(kBowlHintPoint, 1.0f);
         else
@@ -268,6 +270,14 @@ void Phase1::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
         fullNeedle->setPosition(kFullNeedleHome);
         fullNeedle->setRotation(0);
     }
+}
+
+void Phase1::keepTongsOnScreen() {
+    // Left lying with the cotton they must stay in reach: wholly on screen, the two halves together.
+    clampIntoDesignSpace(tongsBack);
+    tongsFront->setPosition(tongsBack->getPosition());
+    clampIntoDesignSpace(tongsFront);
+    tongsBack->setPosition(tongsFront->getPosition());
 }
 
 void Phase1::CottonAction() {
