@@ -1,5 +1,7 @@
 #include "kit/HintAnimation.hpp"
 
+#include <algorithm>
+
 #include "app/GameGlobals.hpp"
 #include "engine/core/CompositeActions.hpp"
 #include "engine/core/InstantActions.hpp"
@@ -94,6 +96,29 @@ void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, f
                                lumi::MoveTo::create(0, from), lumi::DelayTime::create(0.2f), lumi::Show::create());
     hand->runAction(lumi::Sequence::create(lumi::DelayTime::create(delay), lumi::FadeIn::create(0),
                                            lumi::Repeat::create(stroke, static_cast<unsigned>(times))));
+}
+
+bool HintAnimation::onSlide(lumi::Vec2 point, float reach) const {
+    const lumi::Vec2 way = slideTo - slideFrom;
+    const float length2 = way.x * way.x + way.y * way.y;
+    if (length2 == 0) return point.distance(slideFrom) <= reach;
+    // The nearest point of the way, then the distance to it.
+    const lumi::Vec2 off = point - slideFrom;
+    const float t = std::clamp((off.x * way.x + off.y * way.y) / length2, 0.0f, 1.0f);
+    return point.distance(slideFrom + way * t) <= reach;
+}
+
+bool HintAnimation::nearSlideStart(lumi::Vec2 point, float reach) const {
+    return slideFrom != slideTo && point.distance(slideFrom) <= reach;
+}
+
+bool HintAnimation::followsSlide(lumi::Vec2 start, lumi::Vec2 now, float reach) const {
+    const lumi::Vec2 way = slideTo - slideFrom;
+    const float length = way.length();
+    if (length == 0 || !nearSlideStart(start, reach) || !onSlide(now, reach)) return false;
+    const lumi::Vec2 moved = now - start;
+    const float along = (moved.x * way.x + moved.y * way.y) / length;
+    return along >= 0.75f * length;
 }
 
 void HintAnimation::HideHint() {

@@ -27,6 +27,8 @@ constexpr int kRepeatUntilReplaced = 2147483647;
 
 class HintAnimation : public lumi::Layer {
 public:
+    static constexpr float kFingerReach = 30;
+
     static lumi::Ref<HintAnimation> create();
     bool init() override;
 
@@ -51,6 +53,13 @@ public:
     // Where the fingertip slides from and to in the one-way hint started last (its points, 50 to the
     // right): a scene's hit area can take the gesture exactly as the hint shows it.
     lumi::Vec2 slideFrom, slideTo;
+
+    // A finger that copies the last slide, within `reach` of the hand's way (kFingerReach: about a
+    // fingertip's width): on it anywhere, near its start, or moved from near its start along it for at
+    // least three quarters of its length.
+    bool onSlide(lumi::Vec2 point, float reach = kFingerReach) const;
+    bool nearSlideStart(lumi::Vec2 point, float reach = kFingerReach) const;
+    bool followsSlide(lumi::Vec2 start, lumi::Vec2 now, float reach = kFingerReach) const;
 
 private:
     void noteTouch(const std::vector<lumi::Touch>& touches);

@@ -95,7 +95,9 @@ void Phase1::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
         draggingTongs = 1;
         Hide_setting();
         TapSound();
-    } else if (contains(barrel, touchPoint) && isReady(barrel) && needlePlaced == 0) {
+    } else if ((contains(barrel, touchPoint) || carryHint->nearSlideStart(touchPoint)) && isReady(barrel) &&
+               needlePlaced == 0) {
+        // (The carry hint's hand starts just right of the barrel: a touch where it starts takes the needle.)
         // The filled needle (it lies over the hidden barrel once dropped, so the barrel's box finds it).
         draggingFullNeedle = 1;
         Hide_setting();
@@ -213,11 +215,17 @@ void Phase1::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
             injectZone->runAction(
                 lumi::Sequence::create(lumi::DelayTime::create(1.0f), lumi::FadeTo::create(0, 255)));
         }
-    } else if (contains(plunger, p) && plunger->isVisible()) {
-        if (std::optional<float> travel = pullTravel(kPlungerPull, touchStart, p)) {
+    } else if (plunger->isVisible() && (contains(plunger, p) || pullHint->onSlide(p))) {
+        // The pull hint's hand slides a short way down just right of the plunger: a pull made as it shows
+        // counts as well as one in the band on the plunger.
+        std::optional<float> travel = pullTravel(kPlungerPull, touchStart, p);
+        if (!travel && pullHint->followsSlide(touchStart, p)) travel = touchStart.y - p.y;
+        if (travel) {
             pullDelta = {0, *travel};
             if (pullDelta.y > 0) {  // the finger went down since the touch began
-                pullHint->HideHint();
+                // Only a counted pull takes the hint away: it shows the next pull's, which the same
+                // finger's later moves must leave standing.
+                if (!isBusy) pullHint->HideHint();
                 InjectionAction();
             }
         }

@@ -182,4 +182,29 @@ TEST_F(HintAnimationTest, TheFingertipIsOnThePointOfEveryHint) {
     }
 }
 
+// A finger copying the last slide (hand from (290, 272) to (290, 242), as level 1's first plunger pull).
+TEST_F(HintAnimationTest, AFingerCopyingTheLastSlideIsRecognised) {
+    struct Case {
+        const char* name;
+        lumi::Vec2 start, now;
+        bool onSlide, nearStart, follows;
+    } cases[] = {
+        {"the whole slide", {290, 272}, {290, 242}, true, true, true},
+        {"three quarters of it, a little aside", {300, 265}, {310, 242}, true, true, true},
+        {"half of it", {290, 272}, {290, 257}, true, true, false},
+        {"the wrong way", {290, 238}, {290, 272}, true, false, false},
+        {"begun beside the start", {330, 272}, {330, 242}, false, false, false},
+        {"past the end", {290, 272}, {290, 200}, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(hint->followsSlide(c.start, c.now)) << "no slide started yet";
+        hint->OneWayHintAnimation(0.5f, 240, 272, 240, 242, -1, 1);
+        EXPECT_EQ(hint->onSlide(c.now), c.onSlide);
+        EXPECT_EQ(hint->nearSlideStart(c.start), c.nearStart);
+        EXPECT_EQ(hint->followsSlide(c.start, c.now), c.follows);
+        hint->slideFrom = hint->slideTo = {};
+    }
+}
+
 }  // namespace
