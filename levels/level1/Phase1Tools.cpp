@@ -110,8 +110,7 @@ void Phase1::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
         barrel->setVisible(false);
         barrelFront->setVisible(false);
         hint->RoundHint(kNoseHintPoint, 0.5f);
-    } else if (contains(injectZone, touchPoint) && isReady(injectZone) &&
-               fullNeedle->isVisible()) {
+    } else if (contains(injectZone, touchPoint) && isReady(injectZone) && fullNeedle->isVisible()) {
         // The injection.
         giveInjection();
     }

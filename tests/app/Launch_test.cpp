@@ -157,8 +157,8 @@ TEST(BannerSqueeze, TheSameValueTwiceChangesNothing) {
 TEST(BannerSqueeze, BadTextIsLoggedAndIgnored) {
     // Unreadable texts, and squeezes whose scale (n + 1) / 100 lies outside 0.1 to 1.0: a one-line strip, or
     // a scene ten million times its height, would be stored and handed to every later scene.
-    for (const char* text : {"", "abc", "12x", "-1", "-50", "99999999999", "1.5", "0", "-0", "8", "100", "150",
-                             "999999999"}) {
+    for (const char* text :
+         {"", "abc", "12x", "-1", "-50", "99999999999", "1.5", "0", "-0", "8", "100", "150", "999999999"}) {
         auto run = runGame(std::string("frames 1\nhost ScaleMyView ") + text + "\nframes 40\n");
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         EXPECT_NEAR(sceneNode(run)["scaleY"].get<double>(), 1.0, 1e-6) << text;

@@ -1,6 +1,7 @@
 // The host's banner-squeeze text (`host ScaleMyView N`): whatever the host sends, the check accepts
 // exactly an optional sign and decimal digits within 32-bit range whose n + 1 lies within 10 to 100 (a
-// vertical scale of 0.1 to 1.0), and gives n + 1; the log form of the text is printable ASCII of bounded length, and unchanged when it already was.
+// vertical scale of 0.1 to 1.0), and gives n + 1; the log form of the text is printable ASCII of bounded length,
+// and unchanged when it already was.
 #include <cstdint>
 #include <string>
 #include <string_view>

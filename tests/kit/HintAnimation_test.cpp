@@ -164,10 +164,18 @@ TEST_F(HintAnimationTest, TheFingertipIsOnThePointOfEveryHint) {
         std::function<void(HintAnimation*)> start;
         uint64_t afterFrames;
     } cases[] = {
-        {"blink", [](HintAnimation* h) { h->BlinkHint({854.4f, 514.7f}); }, 30},
-        {"blink after a delay", [](HintAnimation* h) { h->BlinkHint({76.7f, 532.7f}, 0.5f); }, 40},
-        {"slide, near its start", [](HintAnimation* h) { h->OneWayHintAnimation(0.3f, 520, 587, 520, 387, -2, 1); },
-         20},
+        {"blink",
+         [](HintAnimation* h) {
+             h->BlinkHint({854.4f, 514.7f});
+         },
+         30},
+        {"blink after a delay",
+         [](HintAnimation* h) {
+             h->BlinkHint({76.7f, 532.7f}, 0.5f);
+         },
+         40},
+        {"slide, near its start",
+         [](HintAnimation* h) { h->OneWayHintAnimation(0.3f, 520, 587, 520, 387, -2, 1); }, 20},
         {"slide, near its end", [](HintAnimation* h) { h->OneWayHintAnimation(0.3f, 520, 587, 520, 387, -2, 1); },
          72},
     };
