@@ -16,7 +16,8 @@
 namespace game {
 
 // The reset walk visits at most as many list keys as the cache has slots, so a damaged counter can
-// neither make launch loop for long nor overflow.
+// neither make launch loop for long nor overflow. It ends at the first entry the list does not hold: the
+// counter stands one past the last entry, and an absent entry names no atlas to reset.
 constexpr int kSkeletonListFirstKey = 1000;
 constexpr int kSkeletonCacheSlots = 199;
 
@@ -24,7 +25,9 @@ void resetSkeletonCacheBookkeeping() {
     lumi::UserDefault* store = lumi::UserDefault::getInstance();
     const int last = store->getIntegerForKey("SpineResetData");
     for (int n = kSkeletonListFirstKey; n <= last && n < kSkeletonListFirstKey + kSkeletonCacheSlots; ++n) {
-        std::string atlas = store->getStringForKey(std::to_string(n));
+        const std::string key = std::to_string(n);
+        if (!store->contains(key)) break;
+        std::string atlas = store->getStringForKey(key);
         store->setBoolForKey("SpineDataFlag_" + atlas, false);
         store->flush();
     }

@@ -12,18 +12,32 @@
 #include "engine/core/IntervalActions.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/TransitionScene.hpp"
 #include "engine/runtime/Application.hpp"
 #include "engine/storage/UserDefault.hpp"
 
+namespace {
+
+// The scene the squeeze is for: the one left standing once a scene change under way is over (the scene a
+// round fade brings in, or one already asked for), so that the screen and "Scale_Ratio" agree.
+lumi::Scene* sceneToSqueeze() {
+    lumi::Director* director = lumi::Director::getInstance();
+    lumi::Scene* scene = director->getPendingScene() ? director->getPendingScene() : director->getRunningScene();
+    if (auto* transition = dynamic_cast<lumi::TransitionScene*>(scene)) scene = transition->getInScene();
+    return scene;
+}
+
+}  // namespace
+
 void AndroidJNI::ScaleMyView(const std::string& pixels) {
-    // The host's text is outside input: only a whole decimal number whose scale stays above 0 is used.
+    // The host's text is outside input: only a whole decimal number whose scale is 0.1 to 1.0 is used.
     std::optional<float> target = game::parseScaleMyView(pixels);
     if (!target) {
         lumi::logLine("ScaleMyView: ignored bad squeeze '%s'", game::printable(pixels).c_str());
         return;
     }
     ScalePixels = *target;
-    lumi::Scene* scene = lumi::Director::getInstance()->getRunningScene();
+    lumi::Scene* scene = sceneToSqueeze();
     if (!scene) return;
     scene->setAnchorPoint({0.5f, 1.0f});
     float f = ScalePixels / 100.0f;

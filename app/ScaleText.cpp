@@ -17,9 +17,11 @@ std::optional<float> parseScaleMyView(std::string_view text) {
     int32_t n = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
     if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    float pixels = static_cast<float>(n) + 1.0f;
-    if (pixels / 100.0f <= 0.0f) return std::nullopt;
-    return pixels;
+    // A squeeze outside 0.1 to 1.0 of the height would leave a strip, or a scene far taller than the
+    // screen, stored for every later scene: such a request is not a banner's.
+    const int64_t pixels = int64_t{n} + 1;
+    if (pixels < kSmallestScalePixels || pixels > kLargestScalePixels) return std::nullopt;
+    return static_cast<float>(n) + 1.0f;
 }
 
 std::string printable(std::string_view text) { return lumi::logging::printable(text, 64); }

@@ -1,5 +1,7 @@
 #include "kit/HintAnimation.hpp"
 
+#include <algorithm>
+
 #include "app/GameGlobals.hpp"
 #include "engine/core/CompositeActions.hpp"
 #include "engine/core/InstantActions.hpp"
@@ -9,7 +11,10 @@ namespace {
 
 constexpr lumi::Vec2 kOffScreenAtStart{1000000, 1000000};
 constexpr lumi::Vec2 kParked{10000, 100000};
-constexpr float kSlideShiftX = 50;  // the hand's fingertip sits left of its image's centre
+constexpr float kSlideShiftX = 50;
+// The glove's fingertip in "Indication_Hand.png" (132 x 140): 31 px from the left, 30 px from the top. The
+// hand is placed by it, so a hint's point is where the finger points, whichever hint shows it.
+constexpr lumi::Vec2 kHandFingertipAnchor{31.0f / 132.0f, 1.0f - 30.0f / 140.0f};
 constexpr int kMarkerZOrder = 100000;
 
 float designScaleX() { return My_ScreenSize.width / 1024.0f; }
@@ -29,6 +34,7 @@ bool HintAnimation::init() {
 
     lumi::Ref<lumi::Sprite> handSprite = lumi::Sprite::create("Indication_Hand.png");
     handSprite->setName("hand");
+    handSprite->setAnchorPoint(kHandFingertipAnchor);
     handSprite->setScale(s);
     handSprite->setPosition(kOffScreenAtStart);
     handSprite->setOpacity(0);
@@ -80,6 +86,8 @@ void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, f
     hand->setRotation(static_cast<float>(handAngle));
     lumi::Vec2 from{fromX + kSlideShiftX, fromY};
     lumi::Vec2 to{toX + kSlideShiftX, toY};
+    slideFrom = from;
+    slideTo = to;
     hand->setPosition(from);
     hand->runAction(lumi::Sequence::create(lumi::DelayTime::create(delay), lumi::Show::create()));
     // The count is taken as unsigned: -1 means (practically) until the hint is replaced.
@@ -88,6 +96,29 @@ void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, f
                                lumi::MoveTo::create(0, from), lumi::DelayTime::create(0.2f), lumi::Show::create());
     hand->runAction(lumi::Sequence::create(lumi::DelayTime::create(delay), lumi::FadeIn::create(0),
                                            lumi::Repeat::create(stroke, static_cast<unsigned>(times))));
+}
+
+bool HintAnimation::onSlide(lumi::Vec2 point, float reach) const {
+    const lumi::Vec2 way = slideTo - slideFrom;
+    const float length2 = way.x * way.x + way.y * way.y;
+    if (length2 == 0) return point.distance(slideFrom) <= reach;
+    // The nearest point of the way, then the distance to it.
+    const lumi::Vec2 off = point - slideFrom;
+    const float t = std::clamp((off.x * way.x + off.y * way.y) / length2, 0.0f, 1.0f);
+    return point.distance(slideFrom + way * t) <= reach;
+}
+
+bool HintAnimation::nearSlideStart(lumi::Vec2 point, float reach) const {
+    return slideFrom != slideTo && point.distance(slideFrom) <= reach;
+}
+
+bool HintAnimation::followsSlide(lumi::Vec2 start, lumi::Vec2 now, float reach) const {
+    const lumi::Vec2 way = slideTo - slideFrom;
+    const float length = way.length();
+    if (length == 0 || !nearSlideStart(start, reach) || !onSlide(now, reach)) return false;
+    const lumi::Vec2 moved = now - start;
+    const float along = (moved.x * way.x + moved.y * way.y) / length;
+    return along >= 0.75f * length;
 }
 
 void HintAnimation::HideHint() {

@@ -4,6 +4,7 @@
 // handlers; starting a hint on a sprite always replaces what that sprite was doing. The hand and the
 // marker are independent of each other.
 //
+// The hand is anchored at its fingertip: the point a hint names is where the finger points.
 // The layer stays at the origin with scale 1, so points are in the owning scene's coordinates. Parked
 // sprites sit far off screen at opacity 0. The marker's box doubles as a drop target while it shows.
 //
@@ -26,6 +27,8 @@ constexpr int kRepeatUntilReplaced = 2147483647;
 
 class HintAnimation : public lumi::Layer {
 public:
+    static constexpr float kFingerReach = 30;
+
     static lumi::Ref<HintAnimation> create();
     bool init() override;
 
@@ -47,6 +50,16 @@ public:
     lumi::Sprite* hand = nullptr;         // "Indication_Hand.png"
     lumi::Sprite* roundMarker = nullptr;  // "round-indication.png", tinted red unless the scene re-tints it
     int handAngle = 0;                    // degrees given to both sprites when a hint starts
+    // Where the fingertip slides from and to in the one-way hint started last (its points, 50 to the
+    // right): a scene's hit area can take the gesture exactly as the hint shows it.
+    lumi::Vec2 slideFrom, slideTo;
+
+    // A finger that copies the last slide, within `reach` of the hand's way (kFingerReach: about a
+    // fingertip's width): on it anywhere, near its start, or moved from near its start along it for at
+    // least three quarters of its length.
+    bool onSlide(lumi::Vec2 point, float reach = kFingerReach) const;
+    bool nearSlideStart(lumi::Vec2 point, float reach = kFingerReach) const;
+    bool followsSlide(lumi::Vec2 start, lumi::Vec2 now, float reach = kFingerReach) const;
 
 private:
     void noteTouch(const std::vector<lumi::Touch>& touches);

@@ -130,6 +130,10 @@ void StoryView::EntrySound() {
 void StoryView::NextButtonPulse() { nextButton->runAction(lumi::RepeatForever::create(pulseFrom(nextButton))); }
 
 void StoryView::NextAction(int newPage) {
+    // A page turned early leaves the last page's narration and pulse pending; a pending timer keeps its first
+    // due time, so they would fire on the new page instead of its own.
+    unschedule(&StoryView::EntrySound);
+    unschedule(&StoryView::NextButtonPulse);
     if (newPage == 2) {
         scheduleOnce(&StoryView::EntrySound, 0.1f);
         pageBackground->setTexture("Story_2.png");

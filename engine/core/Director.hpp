@@ -51,6 +51,8 @@ public:
     size_t getSceneStackSize() const { return m_stack.size(); }
     bool isTransitionRunning() const;
     bool isSceneChangePending() const { return static_cast<bool>(m_next); }
+    // The scene asked for that takes over at the end of this frame (maybe a transition); null when none.
+    Scene* getPendingScene() const { return m_next.get(); }
     void setSceneChangeHook(SceneChangeHook hook) { m_hook = std::move(hook); }
     bool isSceneOnStack(const Scene* scene) const;
     // Called by TransitionScene::finish(): its incoming scene takes over at the end of the frame.

@@ -257,6 +257,9 @@ void Phase1::PlaySound() {
 
 void Phase1::GirlSpeekanimation() {
     unschedule(&Phase1::randomeAnimationGirl);
+    // A prompt that follows quickly finds the last talk's end still pending; a pending timer keeps its first
+    // due time, so the doctor would fall silent in the middle of this prompt.
+    unschedule(&Phase1::NormalAnimstart);
     doctorPanel.startTalking();
     // Talks as long as the prompt lasts; past the third step there is no prompt and she keeps talking.
     if (labelStep >= 1 && labelStep <= 3) scheduleOnce(&Phase1::NormalAnimstart, kTalkSeconds[labelStep]);

@@ -150,6 +150,8 @@ private:
     void buildPointers();
     bool textPanelMoving() const;
     void parkTipProbe();
+    // The tongs left lying are moved, if need be, to lie wholly on screen.
+    void keepTongsOnScreen();
     void moveTongsWith(lumi::Vec2 p);
     // The shared start of happy, sad and cry: brow, lips and eyes hop, the textures change.
     void showExpression(int browJumps, lumi::Vec2 eyeMoveL, lumi::Vec2 eyeMoveR, const char* browFile,

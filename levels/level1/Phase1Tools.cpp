@@ -50,8 +50,9 @@ void Phase1::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
     touchPoint = SceneLayer::touchPoint(touches);
     touchStart = touchPoint;
 
-    // The goggles come off; the same touch goes on to the checks below.
-    if (contains(goggles, touchPoint) && !textPanelMoving() && goggles->isVisible()) {
+    // The goggles come off; the same touch goes on to the checks below. Before the first instruction is up
+    // the panel stands still too: the goggles wait for it, or prompt 1 would never be given.
+    if (contains(goggles, touchPoint) && !textPanelMoving() && labelStep >= 1 && goggles->isVisible()) {
         goggles->setVisible(false);
         arrow->setVisible(false);
         audio()->playEffect("Goggle Tap.mp3", false);
@@ -94,7 +95,9 @@ void Phase1::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
         draggingTongs = 1;
         Hide_setting();
         TapSound();
-    } else if (contains(barrel, touchPoint) && isReady(barrel) && needlePlaced == 0) {
+    } else if ((contains(barrel, touchPoint) || carryHint->nearSlideStart(touchPoint)) && isReady(barrel) &&
+               needlePlaced == 0) {
+        // (The carry hint's hand starts just right of the barrel: a touch where it starts takes the needle.)
         // The filled needle (it lies over the hidden barrel once dropped, so the barrel's box finds it).
         draggingFullNeedle = 1;
         Hide_setting();
@@ -107,8 +110,7 @@ void Phase1::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
         barrel->setVisible(false);
         barrelFront->setVisible(false);
         hint->RoundHint(kNoseHintPoint, 0.5f);
-    } else if (contains(injectZone, touchPoint) && isReady(injectZone) &&
-               fullNeedle->isVisible()) {
+    } else if (contains(injectZone, touchPoint) && isReady(injectZone) && fullNeedle->isVisible()) {
         // The injection.
         giveInjection();
     }
@@ -212,11 +214,17 @@ void Phase1::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
             injectZone->runAction(
                 lumi::Sequence::create(lumi::DelayTime::create(1.0f), lumi::FadeTo::create(0, 255)));
         }
-    } else if (contains(plunger, p) && plunger->isVisible()) {
-        if (std::optional<float> travel = pullTravel(kPlungerPull, touchStart, p)) {
+    } else if (plunger->isVisible() && (contains(plunger, p) || pullHint->onSlide(p))) {
+        // The pull hint's hand slides a short way down just right of the plunger: a pull made as it shows
+        // counts as well as one in the band on the plunger.
+        std::optional<float> travel = pullTravel(kPlungerPull, touchStart, p);
+        if (!travel && pullHint->followsSlide(touchStart, p)) travel = touchStart.y - p.y;
+        if (travel) {
             pullDelta = {0, *travel};
             if (pullDelta.y > 0) {  // the finger went down since the touch began
-                pullHint->HideHint();
+                // Only a counted pull takes the hint away: it shows the next pull's, which the same
+                // finger's later moves must leave standing.
+                if (!isBusy) pullHint->HideHint();
                 InjectionAction();
             }
         }
@@ -250,9 +258,11 @@ void Phase1::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
             emptyNeedle->setVisible(false);
         }
         // With the cotton held the tongs stay where they were put down.
+        if (toolStep == 1 && cottonPicked) keepTongsOnScreen();
     } else if (draggingTongs) {
         Show_setting();
         draggingTongs = 0;
+        keepTongsOnScreen();
         if (!cottonWet)
             hint->RoundHint(kBowlHintPoint, 1.0f);
         else
@@ -267,6 +277,14 @@ void Phase1::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
         fullNeedle->setPosition(kFullNeedleHome);
         fullNeedle->setRotation(0);
     }
+}
+
+void Phase1::keepTongsOnScreen() {
+    // Left lying with the cotton they must stay in reach: wholly on screen, the two halves together.
+    clampIntoDesignSpace(tongsBack);
+    tongsFront->setPosition(tongsBack->getPosition());
+    clampIntoDesignSpace(tongsFront);
+    tongsBack->setPosition(tongsFront->getPosition());
 }
 
 void Phase1::CottonAction() {

@@ -70,7 +70,11 @@ void Phase2::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
     const ToolState scalpel = toolState[kScalpel];
 
     if (hand == ToolState::InHand) return dragTool(kHand);
-    if (kHandPullArea.containsPoint(touchPoint) && readyForPull(kHand) && awaitsPull(hand)) return handPull();
+    // Over the top of the nose, or on the way the hand's hint slides (down over the glove, below that area):
+    // a pull made as the hint shows it counts too.
+    if (awaitsPull(hand) && (kHandPullArea.containsPoint(touchPoint) || hint->onSlide(touchPoint)) &&
+        readyForPull(kHand))
+        return handPull();
     if (retractors == ToolState::InHand) return dragTool(kRetractors);
     if (onTool(kRetractors) && readyForPull(kRetractors) && awaitsPull(retractors)) return retractorsPull();
     if (tongs == ToolState::InHand) return dragTool(kTongs);

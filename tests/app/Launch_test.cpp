@@ -90,6 +90,8 @@ TEST(Launch, ResetsTheBookkeepingOfARunThatCachedThreeAtlases) {
     EXPECT_EQ(store["SpineIndex"], 1);
     EXPECT_EQ(store["IsAppOpenFirsTime_Spine"], false);
     EXPECT_EQ(store["Scale_Ratio"], 1.0);  // the next run starts unsqueezed
+    // The counter stands one past the last entry: the walk stops at the absent 1003 and names no atlas.
+    EXPECT_FALSE(store.contains("SpineDataFlag_"));
 }
 
 TEST(Launch, ADamagedResetCounterCannotMakeLaunchWalkFar) {
@@ -104,6 +106,7 @@ TEST(Launch, ADamagedResetCounterCannotMakeLaunchWalkFar) {
     for (auto& [key, value] : run.dump["store"].items())
         if (key.rfind("SpineDataFlag_", 0) == 0) ++flags;
     EXPECT_LE(flags, 1u);  // every empty list entry names the same (empty) atlas
+    EXPECT_FALSE(run.dump["store"].contains("SpineDataFlag_")) << "the list is empty: nothing to reset";
 }
 
 // The drawing context lost while the splash shows: textures come back on the next draw, the game hears of
@@ -152,7 +155,10 @@ TEST(BannerSqueeze, TheSameValueTwiceChangesNothing) {
 }
 
 TEST(BannerSqueeze, BadTextIsLoggedAndIgnored) {
-    for (const char* text : {"", "abc", "12x", "-1", "-50", "99999999999", "1.5"}) {
+    // Unreadable texts, and squeezes whose scale (n + 1) / 100 lies outside 0.1 to 1.0: a one-line strip, or
+    // a scene ten million times its height, would be stored and handed to every later scene.
+    for (const char* text :
+         {"", "abc", "12x", "-1", "-50", "99999999999", "1.5", "0", "-0", "8", "100", "150", "999999999"}) {
         auto run = runGame(std::string("frames 1\nhost ScaleMyView ") + text + "\nframes 40\n");
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         EXPECT_NEAR(sceneNode(run)["scaleY"].get<double>(), 1.0, 1e-6) << text;
@@ -167,6 +173,25 @@ TEST(BannerSqueeze, EveryNewSceneGetsTheStoredScale) {
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.dump["scene"], "MainScreen");
     EXPECT_NEAR(sceneNode(run)["scaleY"].get<double>(), 0.61, 1e-4);
+}
+
+// A squeeze that comes while the title screen fades over to the story belongs to the story: the screen
+// that is left standing must show the scale "Scale_Ratio" holds.
+TEST(BannerSqueeze, ASqueezeDuringASceneChangeReachesTheIncomingScene) {
+    const std::string toTitleAndPlay = "wait 0.5\ntapnode playButton\nwait 2.0\ntapnode playButton\n";
+    struct Case {
+        const char* name;
+        const char* beforeSqueeze;
+    } cases[] = {{"in the same frame as the tap", ""}, {"halfway through the fade", "wait 0.3\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = runGame(toTitleAndPlay + c.beforeSqueeze + "host ScaleMyView 79\nwait 1.5\n");
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_EQ(run.dump["scene"], "StoryView");
+        EXPECT_NEAR(run.dump["store"]["Scale_Ratio"].get<double>(), 0.8, 1e-4);
+        EXPECT_NEAR(sceneNode(run)["scaleY"].get<double>(), 0.8, 1e-4);
+        EXPECT_EQ(sceneNode(run)["anchor"], nlohmann::json({0.5, 1.0}));
+    }
 }
 
 TEST(HostNotifications, VideoNoticesShowAMessageAndPersist) {

@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-TEST(ScaleText, WholeNumbersGiveNPlusOne) {
+TEST(ScaleText, WholeNumbersGiveNPlusOneForScalesFromATenthToOne) {
     struct Case {
         const char* text;
         std::optional<float> pixels;
     } cases[] = {
-        {"40", 41.0f}, {"99", 100.0f}, {"0", 1.0f},         {"+5", 6.0f},        {"150", 151.0f},
+        {"40", 41.0f}, {"99", 100.0f}, {"0", {}},           {"+5", {}},          {"150", {}},
         {"", {}},      {"abc", {}},    {"12x", {}},         {" 12", {}},         {"12 ", {}},
         {"1.5", {}},   {"-1", {}},     {"-5", {}},          {"++5", {}},         {"+-5", {}},
-        {"+-0", {}},   {"-0", 1.0f},   {"99999999999", {}}, {"-2147483648", {}},
+        {"+-0", {}},   {"-0", {}},     {"99999999999", {}}, {"-2147483648", {}}, {"+9", 10.0f},
+        {"9", 10.0f},  {"8", {}},      {"100", {}},         {"999999999", {}},   {"2147483647", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(game::parseScaleMyView(c.text), c.pixels) << '"' << c.text << '"';
 }

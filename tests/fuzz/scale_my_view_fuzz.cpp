@@ -1,6 +1,7 @@
 // The host's banner-squeeze text (`host ScaleMyView N`): whatever the host sends, the check accepts
-// exactly an optional sign and decimal digits within 32-bit range whose n + 1 is above 0, and gives
-// n + 1; the log form of the text is printable ASCII of bounded length, and unchanged when it already was.
+// exactly an optional sign and decimal digits within 32-bit range whose n + 1 lies within 10 to 100 (a
+// vertical scale of 0.1 to 1.0), and gives n + 1; the log form of the text is printable ASCII of bounded length,
+// and unchanged when it already was.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ std::optional<float> expectedPixels(std::string_view text) {
         if (n > int64_t{1} << 32) return std::nullopt;  // beyond 32 bits either way
     }
     if (negative) n = -n;
-    if (n < INT32_MIN || n > INT32_MAX || n + 1 <= 0) return std::nullopt;
+    if (n < INT32_MIN || n > INT32_MAX || n + 1 < 10 || n + 1 > 100) return std::nullopt;
     return static_cast<float>(n) + 1.0f;
 }
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(pixels.has_value() == expected.has_value());
     if (pixels) {
         FUZZ_REQUIRE(*pixels == *expected);
-        FUZZ_REQUIRE(*pixels >= 1.0f);  // the squeeze f = pixels / 100 is above 0
+        FUZZ_REQUIRE(*pixels >= 10.0f && *pixels <= 100.0f);  // the squeeze f = pixels / 100 is 0.1 to 1.0
     }
 
     // 64 characters, at most one escape (4) past them, then "...".

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kit/HintAnimation.hpp"
 #include "support/InProcessGame.hpp"
 
@@ -146,6 +148,71 @@ TEST_F(HintAnimationTest, RoundHintBreathesFromTheStartAndShowsAfterItsDelay) {
     EXPECT_EQ(marker->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(marker->getPosition(), lumi::Vec2(10000, 100000));
     EXPECT_EQ(marker->getOpacity(), 0);
+}
+
+// Where the glove's fingertip is drawn: the picture has it 31 px from its left and 30 px from its top.
+lumi::Vec2 fingertipOnScreen(const lumi::Sprite* hand) {
+    lumi::Rect box = hand->getBoundingBox();
+    return {box.origin.x + box.size.width * 31.0f / 132.0f, box.origin.y + box.size.height * (1 - 30.0f / 140.0f)};
+}
+
+// A child follows the fingertip, not the middle of the glove: every hint puts it on the hand's own point
+// (for a slide, wherever the hand is on its way).
+TEST_F(HintAnimationTest, TheFingertipIsOnThePointOfEveryHint) {
+    struct Case {
+        const char* name;
+        std::function<void(HintAnimation*)> start;
+        uint64_t afterFrames;
+    } cases[] = {
+        {"blink",
+         [](HintAnimation* h) {
+             h->BlinkHint({854.4f, 514.7f});
+         },
+         30},
+        {"blink after a delay",
+         [](HintAnimation* h) {
+             h->BlinkHint({76.7f, 532.7f}, 0.5f);
+         },
+         40},
+        {"slide, near its start",
+         [](HintAnimation* h) { h->OneWayHintAnimation(0.3f, 520, 587, 520, 387, -2, 1); }, 20},
+        {"slide, near its end", [](HintAnimation* h) { h->OneWayHintAnimation(0.3f, 520, 587, 520, 387, -2, 1); },
+         72},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start(hint);
+        toFrame(frame() + c.afterFrames);
+        lumi::Vec2 tip = fingertipOnScreen(hand);
+        EXPECT_NEAR(tip.x, hand->getPositionX(), 1.0f);
+        EXPECT_NEAR(tip.y, hand->getPositionY(), 1.0f);
+        hint->HideHint();
+    }
+}
+
+// A finger copying the last slide (hand from (290, 272) to (290, 242), as level 1's first plunger pull).
+TEST_F(HintAnimationTest, AFingerCopyingTheLastSlideIsRecognised) {
+    struct Case {
+        const char* name;
+        lumi::Vec2 start, now;
+        bool onSlide, nearStart, follows;
+    } cases[] = {
+        {"the whole slide", {290, 272}, {290, 242}, true, true, true},
+        {"three quarters of it, a little aside", {300, 265}, {310, 242}, true, true, true},
+        {"half of it", {290, 272}, {290, 257}, true, true, false},
+        {"the wrong way", {290, 238}, {290, 272}, true, false, false},
+        {"begun beside the start", {330, 272}, {330, 242}, false, false, false},
+        {"past the end", {290, 272}, {290, 200}, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(hint->followsSlide(c.start, c.now)) << "no slide started yet";
+        hint->OneWayHintAnimation(0.5f, 240, 272, 240, 242, -1, 1);
+        EXPECT_EQ(hint->onSlide(c.now), c.onSlide);
+        EXPECT_EQ(hint->nearSlideStart(c.start), c.nearStart);
+        EXPECT_EQ(hint->followsSlide(c.start, c.now), c.follows);
+        hint->slideFrom = hint->slideTo = {};
+    }
 }
 
 }  // namespace

@@ -223,3 +223,29 @@ TEST(StoryView, NextButtonStartsToPulseLateOnEachPage) {
         EXPECT_EQ((*next)["actions"].get<int>() > 0, r.pulsing);
     }
 }
+
+TEST(StoryView, AnEarlyTurnLeavesNoneOfPage1sTimersBehind) {
+    std::string dir = lumi::test::makeTempDirectory("lumi_story_early_turn");
+    // Turned at 3 s, page 1's pulse (13.23 s) is still pending: page 2's button must wait for its own
+    // 11.29 s, to about 14.3 s, while "story_2.mp3" is still being read.
+    auto run = runGame(kToStory + "wait 3\ntapnode nextButton\nwait 10.8\ndump " + dir +
+                       "/atPage1sTime.json\nwait 0.9\ndump " + dir + "/atPage2sTime.json\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    struct Row {
+        const char* dump;
+        bool pulsing;
+    } rows[] = {{"atPage1sTime", false}, {"atPage2sTime", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.dump);
+        nlohmann::json dump = readDump(dir + "/" + r.dump + ".json");
+        const nlohmann::json* next = nodeNamed(dump, "nextButton");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ((*next)["actions"].get<int>() > 0, r.pulsing);
+    }
+    // Page 2's narration 0.1 s after the turn, once.
+    auto clicks = timesOf(run.dump, "Other button.mp3", "playEffect");
+    auto story2 = timesOf(run.dump, "story_2.mp3", "playEffect");
+    ASSERT_FALSE(clicks.empty());
+    ASSERT_EQ(story2.size(), 1u);
+    EXPECT_NEAR(story2[0] - clicks.back(), 0.1, 1.5 / 60);
+}

@@ -9,9 +9,9 @@ import tools
 from svg import (OUT, circle, el, ellipse, f, g, path, rect, rrect_c, sparkle, stroke_path, tr)
 
 # ------------------------------------------------------------------ hint hand
-# The fingertip sits up and to the left of the picture's centre, 35 units left
-# and 40 up: one-way hints place the hand 50 units right of their points,
-# so the tip lands just beside the spot, and blink hints still point into it.
+# The fingertip sits up and to the left of the picture's centre, at (31, 30):
+# the hint indicator anchors the hand there, so a hint's point is where the
+# finger points (kit/HintAnimation.cpp keeps the same figures).
 HAND_W, HAND_H = 132, 140
 
 
