@@ -1,0 +1,328 @@
+// Level 3: building the scene (the spots, the room, the character, the clock, the panel and its needles,
+// the syringe, the doctor's panel and the instruction), the doctor's idling and the way out by the back key.
+
+#include "levels/level3/Phase3.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "analytics/GoogleAnalytics.hpp"
+#include "app/GameGlobals.hpp"
+#include "app/MultiLanguage.hpp"
+#include "app/SceneHelpers.hpp"
+#include "engine/audio/AudioEngine.hpp"
+#include "engine/core/CompositeActions.hpp"
+#include "engine/core/EaseActions.hpp"
+#include "engine/core/IntervalActions.hpp"
+#include "kit/AddAnimation.hpp"
+#include "kit/HintAnimation.hpp"
+#include "kit/ParticleSetup.hpp"
+#include "kit/SetAnimation.hpp"
+#include "kit/SoundAction.hpp"
+#include "levels/level3/Phase3Layout.hpp"
+#include "scenes/Navigation.hpp"
+#include "scenes/RoundFadeTransition.hpp"
+#include "scenes/SettingPanel.hpp"
+
+using lumi::DelayTime;
+using lumi::Sequence;
+using lumi::Vec2;
+using namespace phase3;
+
+namespace {
+
+constexpr const char* kOpeningVoice = "FIRSTLY USE THE BLUE NEEDLE TO INJECT .mp3";
+constexpr float kOpeningVoiceSeconds = 3.36f;
+constexpr const char* kFont = "JandaManateeSolid_0.ttf";
+constexpr int kEnglish = 13;
+constexpr int kLabelTag = 10;
+
+std::string indexedName(const char* member, int i) { return std::string(member) + "[" + std::to_string(i) + "]"; }
+
+lumi::Ref<lumi::Layer> namedContainer(const char* name) {
+    lumi::Ref<lumi::Layer> container = lumi::Layer::create();
+    container->setName(name);
+    container->setPosition(0, 0);
+    return container;
+}
+
+}  // namespace
+
+bool Phase3::init() {
+    if (!SceneLayer::init()) return false;
+
+    lumi::Ref<GoogleAnalytics> analytics = GoogleAnalytics::create();
+    analytics->setName("googleAnalytics");
+    addChild(analytics);
+    analytics->call_google_analytics("QZT_Phase3");
+
+    // No opening touch delay in this level; the back key waits 2 s.
+    scheduleOnce(&SceneLayer::EnabledKeyBack, 2.0f);
+    setKeypadEnabled(false);
+    TouchOn();
+
+    lumi::Ref<SettingPanel> panel = SettingPanel::create();
+    settingPanel = panel.get();
+    settingPanel->setName("settingPanel");
+    addChild(panel, 100);
+    lumi::Ref<ParticleSetup> bursts = ParticleSetup::create();
+    particles = bursts.get();
+    particles->setName("particles");
+    addChild(bursts, 100);
+    lumi::Ref<HintAnimation> pointer = HintAnimation::create();
+    hint = pointer.get();
+    hint->setName("hint");
+    addChild(pointer, 300);
+
+    createTargets();
+
+    background = createSprite(this, "p1_bgIpad.png", 512, 384, 0);
+    background->setName("background");
+    background->setScale(1);
+
+    lumi::Ref<lumi::Layer> bodies = namedContainer("bodyLayer");
+    bodyLayer = bodies.get();
+    addChild(bodies, 0);
+    lumi::Ref<lumi::Layer> faces = namedContainer("faceLayer");
+    faceLayer = faces.get();
+    addChild(faces, 0);
+    lumi::Ref<lumi::Layer> heads = namedContainer("headLayer");
+    headLayer = heads.get();
+    addChild(heads, 0);
+    bodyLayerHome = faceLayerHome = headLayerHome = {0, 0};
+
+    Character_Create();
+    Character_Position();
+
+    createClock();
+    createPanelAndNeedles();
+    // The pointer runs from the blue needle towards the face.
+    slideHint(1.3f, kBlueHintFrom);
+
+    probeDot = createSprite(this, "dumy.png", kSpotWaiting, -1);
+    probeDot->setName("probeDot");
+
+    createSyringe();
+    createTextPanel();
+    createInstruction();
+
+    randomeAnimationGirl();
+    schedule(&Phase3::randomeAnimationGirl);
+
+    if (isIphone5) applyWideScreenLayout();
+
+    schedule(&Phase3::Character_Breathing, 1.0f);
+    schedule(&Phase3::RandomExpression, 8.0f);
+    return true;
+}
+
+void Phase3::createTargets() {
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 1; i <= kSpotCount; ++i) {
+            lumi::Sprite* spot = createSprite(this, "round-indication.png", kSpotWaiting, 150);
+            spot->setName(indexedName(round == 0 ? "blueTargets" : "redTargets", i));
+            spot->setOpacity(0);
+            spot->setTag(0);
+            // Pulses all the time; seen only while shown.
+            spot->runAction(lumi::RepeatForever::create(
+                Sequence::create(lumi::ScaleTo::create(0.5f, 0.3f), DelayTime::create(0.01f),
+                                 lumi::ScaleTo::create(0.5f, 0.8f), DelayTime::create(0.01f))));
+            (round == 0 ? blueTargets : redTargets)[i] = spot;
+        }
+    }
+}
+
+lumi::Sprite*& Phase3::partSlot(const char* name) {
+    struct Slot {
+        const char* name;
+        lumi::Sprite* Phase3::*member;
+    };
+    static constexpr Slot kSlots[] = {
+        {"body", &Phase3::body},           {"earL", &Phase3::earL},
+        {"earR", &Phase3::earR},           {"faceSprite", &Phase3::faceSprite},
+        {"lips", &Phase3::lips},           {"eyeWhiteL", &Phase3::eyeWhiteL},
+        {"eyeWhiteR", &Phase3::eyeWhiteR}, {"eyeballL", &Phase3::eyeballL},
+        {"eyeballR", &Phase3::eyeballR},   {"eyeLidL", &Phase3::eyeLidL},
+        {"eyeLidR", &Phase3::eyeLidR},     {"noseSprite", &Phase3::noseSprite},
+        {"browR", &Phase3::browR},         {"browL", &Phase3::browL},
+        {"hair", &Phase3::hair},
+    };
+    for (const Slot& slot : kSlots)
+        if (std::strcmp(slot.name, name) == 0) return this->*slot.member;
+    static lumi::Sprite* none = nullptr;
+    return none;
+}
+
+lumi::Vec2& Phase3::homeOf(const lumi::Node* part) {
+    struct Home {
+        lumi::Sprite* Phase3::*part;
+        lumi::Vec2 Phase3::*home;
+    };
+    static constexpr Home kHomes[] = {
+        {&Phase3::body, &Phase3::bodyHome},           {&Phase3::earL, &Phase3::earLHome},
+        {&Phase3::earR, &Phase3::earRHome},           {&Phase3::faceSprite, &Phase3::faceSpriteHome},
+        {&Phase3::lips, &Phase3::lipsHome},           {&Phase3::eyeWhiteL, &Phase3::eyeWhiteLHome},
+        {&Phase3::eyeWhiteR, &Phase3::eyeWhiteRHome}, {&Phase3::eyeballL, &Phase3::eyeballLHome},
+        {&Phase3::eyeballR, &Phase3::eyeballRHome},   {&Phase3::eyeLidL, &Phase3::eyeLidLHome},
+        {&Phase3::eyeLidR, &Phase3::eyeLidRHome},     {&Phase3::noseSprite, &Phase3::noseSpriteHome},
+        {&Phase3::browR, &Phase3::browRHome},         {&Phase3::browL, &Phase3::browLHome},
+        {&Phase3::hair, &Phase3::hairHome},
+    };
+    for (const Home& h : kHomes)
+        if (this->*h.part == part) return this->*h.home;
+    static lumi::Vec2 none;
+    return none;
+}
+
+void Phase3::Character_Create() {
+    for (const PartPlace& place : kParts) {
+        lumi::Node* parent = place.container == Container::body   ? static_cast<lumi::Node*>(bodyLayer)
+                             : place.container == Container::face ? static_cast<lumi::Node*>(faceLayer)
+                                                                  : static_cast<lumi::Node*>(headLayer);
+        lumi::Sprite* part = createSprite(parent, place.file, 10000, 10000);
+        part->setName(place.name);
+        partSlot(place.name) = part;
+    }
+    startBlinking();
+}
+
+void Phase3::Character_Position() {
+    for (const PartPlace& place : kParts) {
+        lumi::Sprite* part = partSlot(place.name);
+        part->setPosition(place.home);
+        homeOf(part) = place.home;
+    }
+}
+
+void Phase3::createClock() {
+    struct ClockPart {
+        lumi::Sprite* Phase3::*member;
+        const char* name;
+        const char* file;
+        Vec2 position;
+    };
+    const ClockPart parts[] = {
+        {&Phase3::clockFace, "clockFace", "Phase3_clock.png", kClockFace},
+        {&Phase3::clockRim, "clockRim", "Phase3_round.png", kClockRim},
+        {&Phase3::hourHand, "hourHand", "Phase3_hours.png", kHourHand},
+        {&Phase3::minuteHand, "minuteHand", "Phase3_minut.png", kMinuteHand},
+    };
+    for (const ClockPart& part : parts) {
+        lumi::Sprite* sprite = createSprite(this, part.file, part.position, 4);
+        sprite->setName(part.name);
+        sprite->setVisible(false);
+        this->*part.member = sprite;
+    }
+    minuteHand->setAnchorPoint({0.5f, 0});
+}
+
+void Phase3::createPanelAndNeedles() {
+    toolPanel = createSprite(this, "p1_panel.png", kToolPanel, 10);
+    toolPanel->setName("toolPanel");
+    blueNeedleIcon = createSprite(this, "Phase3_needle_bluePanal.png", kBlueNeedleIcon, 11);
+    blueNeedleIcon->setName("blueNeedleIcon");
+    blueNeedleIcon->setOpacity(kIconActive);
+    redNeedleIcon = createSprite(this, "Phase3_needle_redPanal.png", kRedNeedleIcon, 11);
+    redNeedleIcon->setName("redNeedleIcon");
+    redNeedleIcon->setOpacity(kIconUsed);
+
+    // Each starts off to the left (110 further in the wide layout) and slides 200 to the right with its
+    // sound: the panel first, then the blue needle, then the red one.
+    const float away = kPanelSlide + (isIphone5 ? kWidePanelShift : 0);
+    struct Entry {
+        lumi::Sprite* node;
+        float delay;
+        const char* sound;
+        float soundSeconds;
+    };
+    const Entry entries[] = {
+        {toolPanel, 0.3f, "Panel Entry.mp3", 0.42f},
+        {blueNeedleIcon, 0.6f, "Tool Entry & Exit.mp3", 0.16f},
+        {redNeedleIcon, 0.9f, "Tool Entry & Exit.mp3", 0.16f},
+    };
+    for (const Entry& entry : entries) {
+        entry.node->setPositionX(entry.node->getPositionX() - away);
+        entry.node->runAction(Sequence::create(
+            DelayTime::create(entry.delay),
+            lumi::Spawn::create(lumi::EaseBackInOut::create(lumi::MoveBy::create(0.3f, {kPanelSlide, 0})),
+                                SoundAction::create(entry.sound, entry.soundSeconds))));
+    }
+}
+
+void Phase3::createSyringe() {
+    needle = createSprite(this, "Phase3_needle_1.png", kNeedleStart, 200);
+    needle->setName("needle");
+    needle->setAnchorPoint({0.5f, 0.2f});
+    needle->setRotation(-130);
+    needle->setTag(0);
+    needleFront = createSprite(needle, "Phase3_needle_2.png", kNeedleFront, 50);
+    needleFront->setName("needleFront");
+    plunger = createSprite(needle, "Phase3_needle_3.png", kPlungerHome, -1);
+    plunger->setName("plunger");
+    liquid = createSprite(needle, "Phase3_blue.png", kLiquid, 30);
+    liquid->setName("liquid");
+    liquid->setAnchorPoint({0.5f, 1});
+}
+
+void Phase3::createTextPanel() {
+    textPanel = createSprite(this, "p1_textpanel.png", kTextPanel, 5);
+    textPanel->setName("textPanel");
+    textPanel->setPositionX(textPanel->getPositionX() + kTextPanelSlide);
+    textPanel->runAction(Sequence::create(lumi::MoveBy::create(0.7f, {-kTextPanelSlide, 0}),
+                                          SoundAction::create(kOpeningVoice, kOpeningVoiceSeconds)));
+
+    doctor = createSkeletonAnimation(textPanel, "doctor.json", "doctor.atlas", 1, 1, kDoctor, 2);
+    doctor->setName("doctor");
+    doctor->setAnimation(1, "Idle_EB", false);
+    doctor->clearTracks();
+    doctor->setToSetupPose();
+    // The doctor talks while the opening voice plays.
+    runAction(Sequence::create(DelayTime::create(0.7f), SetAnimation::create(doctor, "Lipsing", false, 1),
+                               AddAnimation::create(doctor, "Lipsing", false, 1)));
+}
+
+void Phase3::createInstruction() {
+    if (LanguageID == kEnglish) {
+        for (int i = 1; i <= kSpotCount; ++i) {
+            const InstructionPiece& piece = kInstructionPieces[i];
+            const lumi::Color3B colour = piece.blue ? lumi::Color3B{0, 0, 255} : lumi::Color3B{0, 0, 0};
+            lumi::Label* label = createLabel(textPanel, piece.text, kFont, piece.position.x, piece.position.y, 38,
+                                             colour, kLabelTag);
+            label->setName(indexedName("instructionParts", i));
+            instructionParts[i] = label;
+        }
+        return;
+    }
+    instructionLabel = createLabel(textPanel, VukMultiLanguageString("firstly use the blue needle to inject"), kFont,
+                                   kInstructionLabel.x, kInstructionLabel.y, 22, {0, 0, 0}, kLabelTag);
+    instructionLabel->setName("instructionLabel");
+    instructionLabel->setDimensions({400, 300});
+    instructionLabel->setHorizontalAlignment(lumi::TextHAlign::Left);
+}
+
+void Phase3::applyWideScreenLayout() {
+    settingPanel->setPositionX(-110);
+    if (lumi::Node* next = settingPanel->nextLevelButton) next->setPositionX(next->getPositionX() + 220);
+    setScaleX(0.8f);
+    background->setScaleX(1.25f);
+}
+
+void Phase3::randomeAnimationGirl() {
+    lumi::TrackEntry* current = doctor->getCurrent(1);
+    if (current && current->hasNext()) return;
+    doctor->addAnimation(1, "Idle", false, 0);
+    doctor->addAnimation(1, "Idle", false, 0);
+    doctor->addAnimation(1, "Idle", false, 0);
+    doctor->addAnimation(1, "Idle_EB", false, 0);
+}
+
+void Phase3::TapSound() { lumi::AudioEngine::getInstance()->playEffect("tap button.mp3", false); }
+
+void Phase3::onKeyBackClicked() {
+    if (!claimExit()) return;
+    unscheduleAllCallbacks();
+    setKeypadEnabled(false);
+    TouchOff();
+    lumi::AudioEngine::getInstance()->stopAllEffects();
+    replaceWithRoundFade(1.0f, levelScreenScene());
+}
