@@ -3,6 +3,7 @@
 
 #include "levels/level3/Phase3.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/core/IntervalActions.hpp"
 #include "kit/AddAnimation.hpp"
 #include "kit/HintAnimation.hpp"
+#include "kit/InstructionText.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/SetAnimation.hpp"
 #include "kit/SoundAction.hpp"
@@ -291,6 +293,7 @@ void Phase3::createInstruction() {
             label->setName(indexedName("instructionParts", i));
             instructionParts[i] = label;
         }
+        fitInstructionParts();
         return;
     }
     instructionLabel = createLabel(textPanel, VukMultiLanguageString("firstly use the blue needle to inject"), kFont,
@@ -298,6 +301,26 @@ void Phase3::createInstruction() {
     instructionLabel->setName("instructionLabel");
     instructionLabel->setDimensions({400, 300});
     instructionLabel->setHorizontalAlignment(lumi::TextHAlign::Left);
+}
+
+void Phase3::fitInstructionParts() {
+    if (!instructionParts[1]) return;
+    // Our font is wider than the one the places were drawn with: each line's second word follows its first
+    // one space apart, and both lines rise together until the lower one clears the screen's edge.
+    const float space = instructionParts[1]->getFontSize() * 0.3f;
+    for (int first : {1, 3}) {
+        lumi::Label* lead = instructionParts[first];
+        lumi::Label* follow = instructionParts[first + 1];
+        const lumi::Rect leadBox = lead->getBoundingBox();
+        follow->setPositionX(leadBox.maxX() + space + follow->getBoundingBox().size.width / 2);
+    }
+    const InstructionArea area = instructionAreaIn(textPanel, kTextPanel.y, doctor);
+    float lowest = instructionParts[1]->getBoundingBox().minY();
+    for (int i = 2; i <= kSpotCount; ++i) lowest = std::min(lowest, instructionParts[i]->getBoundingBox().minY());
+    const float lift = area.bottom - lowest;
+    if (lift <= 0) return;
+    for (int i = 1; i <= kSpotCount; ++i)
+        instructionParts[i]->setPositionY(kInstructionPieces[i].position.y + lift);
 }
 
 void Phase3::applyWideScreenLayout() {

@@ -139,6 +139,7 @@ private:
     void createSyringe();
     void createTextPanel();
     void createInstruction();
+    void fitInstructionParts();
     void applyWideScreenLayout();
     lumi::Sprite*& partSlot(const char* name);
     lumi::Vec2& homeOf(const lumi::Node* part);

@@ -264,6 +264,7 @@ void Phase3::endBlueRound() {
     if (instructionParts[1]) {
         instructionParts[1]->setString("Now use the");
         instructionParts[2]->setString("red");
+        fitInstructionParts();
     }
 
     textPanel->runAction(MoveTo::create(0.5f, kTextPanelAway));
