@@ -119,6 +119,11 @@ constexpr Vec2 kRedHintFromTakeBack{46, 239};
 constexpr Vec2 kRedHintFromAfterInjection{126, 239};
 constexpr float kRedHintAfterBlueRoundY = 239;
 
+// The hint hand stands this far right of the point a slide hint starts from; a touch within a square of
+// kHintGrip around the point a hint shows counts as a touch on what the hint names.
+constexpr float kHintHandShift = 50;
+constexpr float kHintGrip = 60;
+
 // The following eyes and the leaning head.
 constexpr Vec2 kEyeFollowCentre{512, 484};  // half the design size, 100 up
 constexpr float kEyeFollowAtBegin = 0.015f;

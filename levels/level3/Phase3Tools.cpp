@@ -34,6 +34,9 @@ constexpr int kRed = 2;
 
 void play(const char* file) { lumi::AudioEngine::getInstance()->playEffect(file, false); }
 
+// A square of kHintGrip around p.
+lumi::Rect gripAround(Vec2 p) { return {p.x - kHintGrip / 2, p.y - kHintGrip / 2, kHintGrip, kHintGrip}; }
+
 }  // namespace
 
 // --- the spots ---
@@ -162,7 +165,17 @@ void Phase3::onTouchesCancelled(const std::vector<lumi::Touch>& touches) { onTou
 // --- picking up, landing, taking back ---
 
 bool Phase3::canPickUp(const lumi::Sprite* icon) const {
-    return icon->getBoundingBox().containsPoint(touchPoint) && icon->getOpacity() == kIconActive;
+    if (icon->getOpacity() != kIconActive) return false;
+    if (icon->getBoundingBox().containsPoint(touchPoint)) return true;
+    // The slide hints start right of the icons in the wide layout; a finger put where the hand starts
+    // takes the needle too, as long as the icon is in the panel.
+    if (icon->getScaleX() == 0) return false;
+    const Vec2 hand{kHintHandShift, 0};
+    if (icon == blueNeedleIcon) return gripAround(kBlueHintFrom + hand).containsPoint(touchPoint);
+    const Vec2 afterBlueRound{(63.0f - static_cast<float>(I5_Width)) * 2, kRedHintAfterBlueRoundY};
+    for (Vec2 from : {kRedHintFromTakeBack, kRedHintFromAfterInjection, afterBlueRound})
+        if (gripAround(from + hand).containsPoint(touchPoint)) return true;
+    return false;
 }
 
 void Phase3::pickUpNeedle(int mode) {
@@ -209,9 +222,12 @@ void Phase3::touchEndMethod() {
 // --- the injection ---
 
 bool Phase3::onLoadedNeedle() const {
+    if (needle->getTag() != kLoadedTag) return false;
     const Vec2 corner = needle->getPosition() + kInjectAreaOffset;
     const lumi::Rect area{corner.x, corner.y, kInjectAreaSize, kInjectAreaSize};
-    return area.containsPoint(touchPoint) && needle->getTag() == kLoadedTag;
+    // The blink hint points a little right of and below that square: a tap where it points counts too.
+    return area.containsPoint(touchPoint) ||
+           gripAround(needle->getPosition() + kTapHintOffset).containsPoint(touchPoint);
 }
 
 void Phase3::sendNeedleHome(lumi::Sprite* icon) {
