@@ -165,11 +165,11 @@ void Phase3::onTouchesCancelled(const std::vector<lumi::Touch>& touches) { onTou
 // --- picking up, landing, taking back ---
 
 bool Phase3::canPickUp(const lumi::Sprite* icon) const {
-    if (icon->getOpacity() != kIconActive) return false;
+    // A hidden icon (scale 0: its needle is out) keeps a box of no size on its centre.
+    if (icon->getOpacity() != kIconActive || icon->getScaleX() == 0) return false;
     if (icon->getBoundingBox().containsPoint(touchPoint)) return true;
     // The slide hints start right of the icons in the wide layout; a finger put where the hand starts
-    // takes the needle too, as long as the icon is in the panel.
-    if (icon->getScaleX() == 0) return false;
+    // takes the needle too.
     const Vec2 hand{kHintHandShift, 0};
     if (icon == blueNeedleIcon) return gripAround(kBlueHintFrom + hand).containsPoint(touchPoint);
     const Vec2 afterBlueRound{(63.0f - static_cast<float>(I5_Width)) * 2, kRedHintAfterBlueRoundY};
