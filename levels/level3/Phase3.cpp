@@ -1,5 +1,5 @@
 // Level 3: building the scene (the spots, the room, the character, the clock, the panel and its needles,
-// the syringe, the doctor's panel and the instruction), the doctor's idling and the way out by the back key.
+// the syringe, the doctor's panel and the instruction) and the doctor's idling.
 
 #include "levels/level3/Phase3.hpp"
 
@@ -7,23 +7,20 @@
 #include <cstring>
 #include <string>
 
-#include "analytics/GoogleAnalytics.hpp"
 #include "app/GameGlobals.hpp"
 #include "app/MultiLanguage.hpp"
 #include "app/SceneHelpers.hpp"
-#include "engine/audio/AudioEngine.hpp"
 #include "engine/core/CompositeActions.hpp"
 #include "engine/core/EaseActions.hpp"
 #include "engine/core/IntervalActions.hpp"
 #include "kit/AddAnimation.hpp"
 #include "kit/HintAnimation.hpp"
 #include "kit/InstructionText.hpp"
+#include "kit/PanelTool.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/SetAnimation.hpp"
 #include "kit/SoundAction.hpp"
 #include "levels/level3/Phase3Layout.hpp"
-#include "scenes/Navigation.hpp"
-#include "scenes/RoundFadeTransition.hpp"
 #include "scenes/SettingPanel.hpp"
 
 using lumi::DelayTime;
@@ -51,30 +48,11 @@ lumi::Ref<lumi::Layer> namedContainer(const char* name) {
 }  // namespace
 
 bool Phase3::init() {
-    if (!SceneLayer::init()) return false;
-
-    lumi::Ref<GoogleAnalytics> analytics = GoogleAnalytics::create();
-    analytics->setName("googleAnalytics");
-    addChild(analytics);
-    analytics->call_google_analytics("QZT_Phase3");
-
-    // No opening touch delay in this level; the back key waits 2 s.
-    scheduleOnce(&SceneLayer::EnabledKeyBack, 2.0f);
-    setKeypadEnabled(false);
-    TouchOn();
-
-    lumi::Ref<SettingPanel> panel = SettingPanel::create();
-    settingPanel = panel.get();
-    settingPanel->setName("settingPanel");
-    addChild(panel, 100);
-    lumi::Ref<ParticleSetup> bursts = ParticleSetup::create();
-    particles = bursts.get();
-    particles->setName("particles");
-    addChild(bursts, 100);
-    lumi::Ref<HintAnimation> pointer = HintAnimation::create();
-    hint = pointer.get();
-    hint->setName("hint");
-    addChild(pointer, 300);
+    // This level keeps the level number it was opened with, shows no promotion pop-up change and takes
+    // touches at once; the back key works 2 s after the build.
+    setUpLevel({.whichLevel = 0, .screenName = "QZT_Phase3", .touchDelay = 0, .backKeyDelay = 2.0f,
+                .hidePromotionPopup = false});
+    hint = addHint("hint", 300);
 
     createTargets();
 
@@ -115,6 +93,7 @@ bool Phase3::init() {
 
     schedule(&Phase3::Character_Breathing, 1.0f);
     schedule(&Phase3::RandomExpression, 8.0f);
+    finishLevel();
     return true;
 }
 
@@ -223,10 +202,10 @@ void Phase3::createPanelAndNeedles() {
     toolPanel->setName("toolPanel");
     blueNeedleIcon = createSprite(this, "Phase3_needle_bluePanal.png", kBlueNeedleIcon, 11);
     blueNeedleIcon->setName("blueNeedleIcon");
-    blueNeedleIcon->setOpacity(kIconActive);
+    setToolState(blueNeedleIcon, PanelToolState::Ready);
     redNeedleIcon = createSprite(this, "Phase3_needle_redPanal.png", kRedNeedleIcon, 11);
     redNeedleIcon->setName("redNeedleIcon");
-    redNeedleIcon->setOpacity(kIconUsed);
+    setToolState(redNeedleIcon, PanelToolState::Used);
 
     // Each starts off to the left (110 further in the wide layout) and slides 200 to the right with its
     // sound: the panel first, then the blue needle, then the red one.
@@ -267,14 +246,19 @@ void Phase3::createSyringe() {
 }
 
 void Phase3::createTextPanel() {
-    textPanel = createSprite(this, "p1_textpanel.png", kTextPanel, 5);
-    textPanel->setName("textPanel");
+    DoctorPanelLook look;
+    look.panelFile = "p1_textpanel.png";
+    look.panelAt = kTextPanel;
+    look.panelZ = 5;
+    look.doctorAt = kDoctor;
+    look.doctorZ = 2;
+    doctorPanel.build(this, look);
+    textPanel = doctorPanel.panel();
+    doctor = doctorPanel.doctor();
     textPanel->setPositionX(textPanel->getPositionX() + kTextPanelSlide);
     textPanel->runAction(Sequence::create(lumi::MoveBy::create(0.7f, {-kTextPanelSlide, 0}),
                                           SoundAction::create(kOpeningVoice, kOpeningVoiceSeconds)));
 
-    doctor = createSkeletonAnimation(textPanel, "doctor.json", "doctor.atlas", 1, 1, kDoctor, 2);
-    doctor->setName("doctor");
     doctor->setAnimation(1, "Idle_EB", false);
     doctor->clearTracks();
     doctor->setToSetupPose();
@@ -324,28 +308,9 @@ void Phase3::fitInstructionParts() {
 }
 
 void Phase3::applyWideScreenLayout() {
-    settingPanel->setPositionX(-110);
-    if (lumi::Node* next = settingPanel->nextLevelButton) next->setPositionX(next->getPositionX() + 220);
+    placeBarForWideScreen({.scaleX = 1, .x = -110, .nextButtonShift = 220});
     setScaleX(0.8f);
     background->setScaleX(1.25f);
 }
 
-void Phase3::randomeAnimationGirl() {
-    lumi::TrackEntry* current = doctor->getCurrent(1);
-    if (current && current->hasNext()) return;
-    doctor->addAnimation(1, "Idle", false, 0);
-    doctor->addAnimation(1, "Idle", false, 0);
-    doctor->addAnimation(1, "Idle", false, 0);
-    doctor->addAnimation(1, "Idle_EB", false, 0);
-}
-
-void Phase3::TapSound() { lumi::AudioEngine::getInstance()->playEffect("tap button.mp3", false); }
-
-void Phase3::onKeyBackClicked() {
-    if (!claimExit()) return;
-    unscheduleAllCallbacks();
-    setKeypadEnabled(false);
-    TouchOff();
-    lumi::AudioEngine::getInstance()->stopAllEffects();
-    replaceWithRoundFade(1.0f, levelScreenScene());
-}
+void Phase3::randomeAnimationGirl() { doctorPanel.queueIdle(); }

@@ -24,17 +24,16 @@
 #include "engine/render/Label.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/skeleton/SkeletonAnimation.hpp"
-#include "scenes/SceneLayer.hpp"
+#include "kit/DoctorPanel.hpp"
+#include "scenes/LevelLayer.hpp"
 
 class SettingPanel;
 class ParticleSetup;
 class HintAnimation;
 
-class Phase3 : public SceneLayer {
+class Phase3 : public LevelLayer {
 public:
     static constexpr int kSpotCount = 4;
-    static constexpr uint8_t kIconActive = 255;
-    static constexpr uint8_t kIconUsed = 150;
     static constexpr int kLoadedTag = 10;  // on the needle resting on a spot; on a spot once injected
 
     static lumi::Ref<Phase3> create() { return createSceneLayer<Phase3>(); }
@@ -47,8 +46,7 @@ public:
     void Character_Create();
     void Character_Position();
 
-    // --- conventions
-    void TapSound();
+    // --- conventions (TapSound, the back key and cancelled touches come with the level layer)
     void randomeAnimationGirl();
 
     // --- the spots, touches and rounds (Phase3Tools.cpp)
@@ -65,10 +63,8 @@ public:
 
     void onTouchesBegan(const std::vector<lumi::Touch>& touches) override;
     void onTouchesMoved(const std::vector<lumi::Touch>& touches) override;
+    // A cancelled touch comes here too: the needle goes back, the bar comes back.
     void onTouchesEnded(const std::vector<lumi::Touch>& touches) override;
-    // A cancelled touch ends the gesture like a lifted finger: the needle goes back, the bar comes back.
-    void onTouchesCancelled(const std::vector<lumi::Touch>& touches) override;
-    void onKeyBackClicked() override;
 
     // --- expressions and the idle life (Phase3Expressions.cpp)
     void NormalExpression();
@@ -82,9 +78,8 @@ public:
     void fun_eyeResume();
     void faceChange();
 
-    // --- members, in their order. Numbered arrays use slots 1-4.
-    SettingPanel* settingPanel = nullptr;
-    ParticleSetup* particles = nullptr;
+    // --- members, in their order (settingPanel and particles come first, with the level layer).
+    // Numbered arrays use slots 1-4.
     HintAnimation* hint = nullptr;
     std::array<lumi::Sprite*, kSpotCount + 1> blueTargets{};
     std::array<lumi::Sprite*, kSpotCount + 1> redTargets{};
@@ -132,6 +127,8 @@ public:
         bodyHome;
 
 private:
+    DoctorPanel doctorPanel;  // builds textPanel and doctor, and queues the doctor's idling
+
     // Build steps (Phase3.cpp).
     void createTargets();
     void createClock();

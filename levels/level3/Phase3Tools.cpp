@@ -10,11 +10,13 @@
 #include "kit/AddAnimation.hpp"
 #include "kit/HintAnimation.hpp"
 #include "app/MultiLanguage.hpp"
+#include "kit/PanelTool.hpp"
 #include "kit/Parking.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/SetAnimation.hpp"
 #include "kit/SoundAction.hpp"
 #include "kit/TagChange.hpp"
+#include "kit/ToolGestures.hpp"
 #include "levels/level3/Phase3.hpp"
 #include "levels/level3/Phase3Layout.hpp"
 #include "scenes/SettingPanel.hpp"
@@ -160,13 +162,11 @@ void Phase3::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
     touchEndMethod();
 }
 
-void Phase3::onTouchesCancelled(const std::vector<lumi::Touch>& touches) { onTouchesEnded(touches); }
-
 // --- picking up, landing, taking back ---
 
 bool Phase3::canPickUp(const lumi::Sprite* icon) const {
     // A hidden icon (scale 0: its needle is out) keeps a box of no size on its centre.
-    if (icon->getOpacity() != kIconActive || icon->getScaleX() == 0) return false;
+    if (!isReady(icon) || icon->getScaleX() == 0) return false;
     if (icon->getBoundingBox().containsPoint(touchPoint)) return true;
     // The slide hints start right of the icons in the wide layout; a finger put where the hand starts
     // takes the needle too.
@@ -201,6 +201,8 @@ void Phase3::landOnSpot(int mode, int spot) {
     const Vec2 rest = (mode == kBlue ? kBlueNeedleRests : kRedNeedleRests)[spot];
     needle->runAction(Sequence::create(Place::create(rest), TagChange::create(kLoadedTag)));
     needle->setPosition(rest);
+    // It stays in the room until the tap: wholly on screen.
+    clampIntoDesignSpace(needle);
     hint->BlinkHint(needle->getPosition() + kTapHintOffset, 1.0f);
     needleMode = 0;
 }
@@ -246,12 +248,12 @@ void Phase3::inject() {
     scheduleOnce(&Phase3::NormalExpression, 2.0f);
     scheduleOnce(&Phase3::appreciations, 1.0f);
 
-    if (blueNeedleIcon->getOpacity() == kIconActive) {
+    if (isReady(blueNeedleIcon)) {
         sendNeedleHome(blueNeedleIcon);
         slideHint(1.2f, kBlueHintFrom);
         if (roundDone(kBlue)) endBlueRound();
     }
-    if (redNeedleIcon->getOpacity() == kIconActive) {
+    if (isReady(redNeedleIcon)) {
         slideHint(1.1f, kRedHintFromAfterInjection);
         sendNeedleHome(redNeedleIcon);
         if (roundDone(kRed)) endLevel();
@@ -272,7 +274,7 @@ void Phase3::endBlueRound() {
     runAction(Sequence::create(DelayTime::create(1.2f), SoundAction::create("Clock Timer.mp3", 1.64f)));
     scheduleOnce(&Phase3::faceChange, 3.2f);
 
-    blueNeedleIcon->setOpacity(kIconUsed);
+    setToolState(blueNeedleIcon, PanelToolState::Used);
     particles->ResetParticle(false, {512, 384}, 1.2f);
     slideHint(3.2f, {(63.0f - static_cast<float>(I5_Width)) * 2, kRedHintAfterBlueRoundY});
 
@@ -294,7 +296,7 @@ void Phase3::endLevel() {
     hint->HideHint();
     HappyExpression();
     scheduleOnce(&Phase3::NormalExpression, 2.0f);
-    redNeedleIcon->setOpacity(kIconUsed);
+    setToolState(redNeedleIcon, PanelToolState::Used);
     particles->ResetParticle(false, {512, 384}, 1.2f);
     scheduleOnce(&Phase3::viewDone, 2.0f);
 }
