@@ -50,7 +50,10 @@ lumi::Ref<lumi::Layer> namedContainer(const char* name) {
 bool Phase3::init() {
     // This level keeps the level number it was opened with, shows no promotion pop-up change and takes
     // touches at once; the back key works 2 s after the build.
-    setUpLevel({.whichLevel = 0, .screenName = "QZT_Phase3", .touchDelay = 0, .backKeyDelay = 2.0f,
+    setUpLevel({.whichLevel = 0,
+                .screenName = "QZT_Phase3",
+                .touchDelay = 0,
+                .backKeyDelay = 2.0f,
                 .hidePromotionPopup = false});
     hint = addHint("hint", 300);
 
@@ -280,8 +283,8 @@ void Phase3::createInstruction() {
         fitInstructionParts();
         return;
     }
-    instructionLabel = createLabel(textPanel, VukMultiLanguageString("firstly use the blue needle to inject"), kFont,
-                                   kInstructionLabel.x, kInstructionLabel.y, 22, {0, 0, 0}, kLabelTag);
+    instructionLabel = createLabel(textPanel, VukMultiLanguageString("firstly use the blue needle to inject"),
+                                   kFont, kInstructionLabel.x, kInstructionLabel.y, 22, {0, 0, 0}, kLabelTag);
     instructionLabel->setName("instructionLabel");
     instructionLabel->setDimensions({400, 300});
     instructionLabel->setHorizontalAlignment(lumi::TextHAlign::Left);

@@ -98,8 +98,8 @@ void Phase3::swayHead(float dy, float firstAngle) {
 }
 
 void Phase3::hopBody() {
-    bodyLayer->runAction(Sequence::create(lumi::JumpBy::create(0.5f, {0, 0}, 2, 1),
-                                          lumi::JumpBy::create(0.5f, {0, 0}, 2, 1)));
+    bodyLayer->runAction(
+        Sequence::create(lumi::JumpBy::create(0.5f, {0, 0}, 2, 1), lumi::JumpBy::create(0.5f, {0, 0}, 2, 1)));
 }
 
 // --- the idle expressions ---
@@ -117,9 +117,15 @@ void Phase3::RandomExpression() {
     faceLayer->setPosition(faceLayerHome);
 
     switch (lumi::random32() % 3) {
-        case 1: LeftEyeExpression(); break;
-        case 2: BlinkingEyeExpression(); break;
-        default: RightEyeExpression(); break;
+        case 1:
+            LeftEyeExpression();
+            break;
+        case 2:
+            BlinkingEyeExpression();
+            break;
+        default:
+            RightEyeExpression();
+            break;
     }
 }
 

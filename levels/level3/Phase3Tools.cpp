@@ -2,6 +2,7 @@
 // injections, the praise, the clock between the rounds and the end of the level.
 
 #include "app/GameGlobals.hpp"
+#include "app/MultiLanguage.hpp"
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/CompositeActions.hpp"
 #include "engine/core/InstantActions.hpp"
@@ -9,7 +10,6 @@
 #include "engine/core/Random.hpp"
 #include "kit/AddAnimation.hpp"
 #include "kit/HintAnimation.hpp"
-#include "app/MultiLanguage.hpp"
 #include "kit/PanelTool.hpp"
 #include "kit/Parking.hpp"
 #include "kit/ParticleSetup.hpp"

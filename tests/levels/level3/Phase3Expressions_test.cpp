@@ -41,18 +41,22 @@ TEST_F(Phase3Expressions, EachExpressionSetsItsChannels) {
         Vec2 head;  // headLayer and faceLayer, from (0, 0)
     };
     // 0.7 s after the start: every channel has arrived but the hops and the sway of the head.
+    // clang-format off
     const Case cases[] = {
-        {"LeftEyeExpression", &Phase3::LeftEyeExpression, 1.05f, {0, 0}, {0, 2}, {0, 0}, {0, 0}, 1, {0, 0}, 5, 1,
-         {0, -2}, 1, {-5, 3}, {-5, 3}, 6, {0, 0}, {0, 0}, {0, -5}},
-        {"RightEyeExpression", &Phase3::RightEyeExpression, 1.05f, {0, 2}, {0, 2}, {0, 0}, {0, 0}, 1, {0, 0}, 5, 1,
-         {0, -2}, 0.9f, {5, 4}, {5, 3}, 6, {0, -5}, {0, -5}, {0, 5}},
-        {"BlinkingEyeExpression", &Phase3::BlinkingEyeExpression, 0.995f, {0, -5}, {0, 0}, {0, 0}, {0, 0}, 5,
-         {0, 0}, 14, 1, {0, 0}, 1, {0, 0}, {0, 0}, 5, {0, 0}, {0, 0}, {0, 0}},
-        {"HappyExpression", &Phase3::HappyExpression, 1.05f, {0, 5}, {0, 5}, {0, 3}, {0, 5}, 1, {0, 5}, 17, 0.9f,
-         {0, 0}, 1, {0, 5}, {0, 5}, 5, {0, 5}, {0, 15}, {0, 0}},
-        {"WeiredExpression", &Phase3::WeiredExpression, 0.995f, {0, -10}, {0, -7}, {0, -4}, {0, 0}, 15, {0, 0}, 13,
-         1, {0, 0}, 1, {0, -10}, {0, -10}, 3, {5, -10}, {-5, -10}, {0, 0}},
+        // name, expression, face scale y, hair, ears, nose, eye whites, lid frame, lids,
+        // lips frame, lips scale, lips, eyeball scale, eyeballL, eyeballR, brows, browL, browR, head
+        {"LeftEyeExpression", &Phase3::LeftEyeExpression, 1.05f, {0, 0}, {0, 2}, {0, 0}, {0, 0}, 1, {0, 0},
+         5, 1, {0, -2}, 1, {-5, 3}, {-5, 3}, 6, {0, 0}, {0, 0}, {0, -5}},
+        {"RightEyeExpression", &Phase3::RightEyeExpression, 1.05f, {0, 2}, {0, 2}, {0, 0}, {0, 0}, 1, {0, 0},
+         5, 1, {0, -2}, 0.9f, {5, 4}, {5, 3}, 6, {0, -5}, {0, -5}, {0, 5}},
+        {"BlinkingEyeExpression", &Phase3::BlinkingEyeExpression, 0.995f, {0, -5}, {0, 0}, {0, 0}, {0, 0}, 5, {0, 0},
+         14, 1, {0, 0}, 1, {0, 0}, {0, 0}, 5, {0, 0}, {0, 0}, {0, 0}},
+        {"HappyExpression", &Phase3::HappyExpression, 1.05f, {0, 5}, {0, 5}, {0, 3}, {0, 5}, 1, {0, 5},
+         17, 0.9f, {0, 0}, 1, {0, 5}, {0, 5}, 5, {0, 5}, {0, 15}, {0, 0}},
+        {"WeiredExpression", &Phase3::WeiredExpression, 0.995f, {0, -10}, {0, -7}, {0, -4}, {0, 0}, 15, {0, 0},
+         13, 1, {0, 0}, 1, {0, -10}, {0, -10}, 3, {5, -10}, {-5, -10}, {0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open();

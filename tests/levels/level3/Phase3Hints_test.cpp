@@ -21,8 +21,7 @@ class Phase3Hints : public Phase3InProcess {
 protected:
     bool handShows() const {
         const lumi::Sprite* hand = level->hint->hand;
-        return hand->isVisible() && hand->getOpacity() > 0 && hand->getScaleX() > 0 &&
-               hand->getPositionX() < 5000;
+        return hand->isVisible() && hand->getOpacity() > 0 && hand->getScaleX() > 0 && hand->getPositionX() < 5000;
     }
 
     // Waits for the next slide of the hand and watches one stroke: where it starts and where it ends.
@@ -130,8 +129,7 @@ TEST_F(Phase3Hints, EnglishShowsFourPiecesWithTheToolWordsInBlue) {
         EXPECT_GT(b.minX(), a.maxX());
         EXPECT_LT(b.minX(), a.maxX() + 20);
     }
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_GE(level->instructionParts[i]->getWorldBoundingBox().minY(), 0) << i;
+    for (int i = 1; i <= 4; ++i) EXPECT_GE(level->instructionParts[i]->getWorldBoundingBox().minY(), 0) << i;
 }
 
 TEST(Phase3Language, OtherLanguagesShowOneTranslatedLabel) {

@@ -35,8 +35,8 @@ protected:
     static void SetUpTestSuite() {
         server = new LocalHttpServer();
         server->route("/collect", LocalHttpServer::Reply::ok("ok"));
-        run = new GameRun(
-            runFromSplash(readReplay("level3_playthrough.txt"), {"--analytics-endpoint", server->url("/collect")}));
+        run = new GameRun(runFromSplash(readReplay("level3_playthrough.txt"),
+                                        {"--analytics-endpoint", server->url("/collect")}));
     }
     static void TearDownTestSuite() {
         delete run;
