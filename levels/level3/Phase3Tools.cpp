@@ -314,5 +314,5 @@ void Phase3::appreciations() {
 }
 
 void Phase3::slideHint(float delay, Vec2 from) {
-    hint->OneWayHintAnimation(delay, from.x, from.y, kHintToFace.x, kHintToFace.y, -1, 1);
+    hint->OneWayHintAnimation(delay, from.x, from.y, kHintToFace.x, kHintToFace.y, kRepeatUntilReplaced, 1);
 }
