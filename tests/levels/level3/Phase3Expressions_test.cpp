@@ -26,7 +26,7 @@ std::string browFile(int variant) { return "char1_eyebrow_R_" + std::to_string(v
 TEST_F(Phase3Expressions, EachExpressionSetsItsChannels) {
     struct Case {
         const char* name;
-        void (Phase3::*expression)();
+        void (*expression)(Phase3&);
         float faceScaleY;
         Vec2 hair, ears, nose, eyeWhites;
         int lidFrame;
@@ -41,26 +41,31 @@ TEST_F(Phase3Expressions, EachExpressionSetsItsChannels) {
         Vec2 head;  // headLayer and faceLayer, from (0, 0)
     };
     // 0.7 s after the start: every channel has arrived but the hops and the sway of the head.
+    void (*left)(Phase3&) = [](Phase3& p) { p.LeftEyeExpression(); };
+    void (*right)(Phase3&) = [](Phase3& p) { p.RightEyeExpression(); };
+    void (*blinking)(Phase3&) = [](Phase3& p) { p.BlinkingEyeExpression(); };
+    void (*happy)(Phase3&) = [](Phase3& p) { p.HappyExpression(); };
+    void (*weired)(Phase3&) = [](Phase3& p) { p.WeiredExpression(); };
     // clang-format off
     const Case cases[] = {
         // name, expression, face scale y, hair, ears, nose, eye whites, lid frame, lids,
         // lips frame, lips scale, lips, eyeball scale, eyeballL, eyeballR, brows, browL, browR, head
-        {"LeftEyeExpression", &Phase3::LeftEyeExpression, 1.05f, {0, 0}, {0, 2}, {0, 0}, {0, 0}, 1, {0, 0},
+        {"LeftEyeExpression", left, 1.05f, {0, 0}, {0, 2}, {0, 0}, {0, 0}, 1, {0, 0},
          5, 1, {0, -2}, 1, {-5, 3}, {-5, 3}, 6, {0, 0}, {0, 0}, {0, -5}},
-        {"RightEyeExpression", &Phase3::RightEyeExpression, 1.05f, {0, 2}, {0, 2}, {0, 0}, {0, 0}, 1, {0, 0},
+        {"RightEyeExpression", right, 1.05f, {0, 2}, {0, 2}, {0, 0}, {0, 0}, 1, {0, 0},
          5, 1, {0, -2}, 0.9f, {5, 4}, {5, 3}, 6, {0, -5}, {0, -5}, {0, 5}},
-        {"BlinkingEyeExpression", &Phase3::BlinkingEyeExpression, 0.995f, {0, -5}, {0, 0}, {0, 0}, {0, 0}, 5, {0, 0},
+        {"BlinkingEyeExpression", blinking, 0.995f, {0, -5}, {0, 0}, {0, 0}, {0, 0}, 5, {0, 0},
          14, 1, {0, 0}, 1, {0, 0}, {0, 0}, 5, {0, 0}, {0, 0}, {0, 0}},
-        {"HappyExpression", &Phase3::HappyExpression, 1.05f, {0, 5}, {0, 5}, {0, 3}, {0, 5}, 1, {0, 5},
+        {"HappyExpression", happy, 1.05f, {0, 5}, {0, 5}, {0, 3}, {0, 5}, 1, {0, 5},
          17, 0.9f, {0, 0}, 1, {0, 5}, {0, 5}, 5, {0, 5}, {0, 15}, {0, 0}},
-        {"WeiredExpression", &Phase3::WeiredExpression, 0.995f, {0, -10}, {0, -7}, {0, -4}, {0, 0}, 15, {0, 0},
+        {"WeiredExpression", weired, 0.995f, {0, -10}, {0, -7}, {0, -4}, {0, 0}, 15, {0, 0},
          13, 1, {0, 0}, 1, {0, -10}, {0, -10}, 3, {5, -10}, {-5, -10}, {0, 0}},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open();
-        (level->*c.expression)();
+        c.expression(*level);
         wait(0.7);
         EXPECT_NEAR(level->faceSprite->getScaleY(), c.faceScaleY, 1e-4);
         EXPECT_NEAR(level->faceSprite->getScaleX(), 1, 1e-4);
