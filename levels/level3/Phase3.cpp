@@ -288,9 +288,16 @@ void Phase3::createInstruction() {
     instructionLabel->setName("instructionLabel");
     instructionLabel->setDimensions({400, 300});
     instructionLabel->setHorizontalAlignment(lumi::TextHAlign::Left);
+    fitInstructionParts();
 }
 
 void Phase3::fitInstructionParts() {
+    const InstructionArea area = instructionAreaIn(textPanel, kTextPanel.y, doctor);
+    if (instructionLabel) {
+        // Kept clear of the doctor and of the screen's edge.
+        fitInstruction(instructionLabel, {}, area);
+        return;
+    }
     if (!instructionParts[1]) return;
     // Our font is wider than the one the places were drawn with: each line's second word follows its first
     // one space apart, and both lines rise together until the lower one clears the screen's edge.
@@ -301,7 +308,6 @@ void Phase3::fitInstructionParts() {
         const lumi::Rect leadBox = lead->getBoundingBox();
         follow->setPositionX(leadBox.maxX() + space + follow->getBoundingBox().size.width / 2);
     }
-    const InstructionArea area = instructionAreaIn(textPanel, kTextPanel.y, doctor);
     float lowest = instructionParts[1]->getBoundingBox().minY();
     for (int i = 2; i <= kSpotCount; ++i) lowest = std::min(lowest, instructionParts[i]->getBoundingBox().minY());
     const float lift = area.bottom - lowest;

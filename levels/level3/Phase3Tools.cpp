@@ -282,8 +282,8 @@ void Phase3::endBlueRound() {
     if (instructionParts[1]) {
         instructionParts[1]->setString("Now use the");
         instructionParts[2]->setString("red");
-        fitInstructionParts();
     }
+    fitInstructionParts();
 
     textPanel->runAction(MoveTo::create(0.5f, kTextPanelAway));
     textPanel->runAction(Sequence::create(DelayTime::create(3.2f), MoveTo::create(0.5f, kTextPanel),

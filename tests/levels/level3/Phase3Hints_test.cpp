@@ -142,6 +142,10 @@ TEST(Phase3Language, OtherLanguagesShowOneTranslatedLabel) {
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(run.node("Phase3/textPanel/instructionParts[" + std::to_string(i) + "]"), nullptr) << i;
     EXPECT_EQ(run.dump["globals"]["LanguageID"], 19);
+    // Fitted to our font: clear of the doctor standing beside it.
+    const nlohmann::json* doctor = run.node("Phase3/textPanel/doctor");
+    ASSERT_NE(doctor, nullptr);
+    EXPECT_LE(lumi::test::boxOf(*label).right, lumi::test::boxOf(*doctor).left);
 }
 
 }  // namespace
