@@ -2,6 +2,7 @@
 
 #include "levels/level1/Phase1.hpp"
 #include "levels/level2/Phase2.hpp"
+#include "levels/level4/Phase5.hpp"
 #include "scenes/LevelScreen.hpp"
 #include "scenes/MainScreen.hpp"
 #include "scenes/StandInScene.hpp"
@@ -16,7 +17,7 @@ lumi::Ref<lumi::Scene> levelSceneFor(int whichLevel) {
         case 1: return Phase1::scene();
         case 2: return Phase2::scene();
         case 3: return StandInScene::scene("Phase3", "Level 3: injections");
-        case 4: return StandInScene::scene("Phase5", "Level 4: spa");
+        case 4: return Phase5::scene();
         case 5: return StandInScene::scene("Phase4", "Level 5: make-over");
         default: return nullptr;
     }
