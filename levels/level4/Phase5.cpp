@@ -4,6 +4,8 @@
 
 #include "levels/level4/Phase5.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "analytics/GoogleAnalytics.hpp"
@@ -381,6 +383,22 @@ void Phase5::viewDone() {
     particles->ResetParticle(true, {0, 0}, kLevelBurstDelay);
     particles->setTag(10);
     playLine("THANKS FOR YOUR HELP .mp3");
+}
+
+void Phase5::describe(nlohmann::json& out) const {
+    SceneLayer::describe(out);
+    out["treatments"] = {
+        {"dirtMaskDone", dirtMaskDone}, {"dirtWashed", dirtWashed},   {"dotMaskDone", dotMaskDone},
+        {"dotWashed", dotWashed},       {"towel1Done", towel1Done},   {"towel2Done", towel2Done},
+        {"cucumbersDone", cucumbersDone}, {"eyePadsDone", eyePadsDone}, {"steamDone", steamDone},
+        {"noseStripDone", noseStripDone}, {"sprayDone", sprayDone},   {"glowDone", glowDone},
+        {"shinerDone", shinerDone},
+    };
+    out["painting"] = {{"page", page},
+                       {"currentTool", currentTool},
+                       {"checkpointCount", checkpointCount},
+                       {"maskComplete", maskComplete},
+                       {"loopSoundBusy", loopSoundBusy}};
 }
 
 void Phase5::onKeyBackClicked() {

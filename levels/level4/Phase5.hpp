@@ -30,6 +30,8 @@
 // The scene layer is 0.8 wide in the wide-screen layout; touches are converted into its own space, so
 // every position is in layer units.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <vector>
 
@@ -53,6 +55,8 @@ public:
 
     bool init() override;
     const char* typeName() const override { return "Phase5"; }
+    // The dump also carries the treatment flags and the painting's state ("treatments", "painting").
+    void describe(nlohmann::json& out) const override;
 
     // --- voice
     void EntrySound();
