@@ -8,9 +8,7 @@
 
 #include <string>
 
-#include "analytics/GoogleAnalytics.hpp"
 #include "app/GameGlobals.hpp"
-#include "app/HostBridge.hpp"
 #include "app/SceneHelpers.hpp"
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/CompositeActions.hpp"
@@ -20,8 +18,6 @@
 #include "kit/ImageChange.hpp"
 #include "kit/Parking.hpp"
 #include "kit/ParticleSetup.hpp"
-#include "scenes/Navigation.hpp"
-#include "scenes/RoundFadeTransition.hpp"
 #include "scenes/SettingPanel.hpp"
 
 using namespace phase5;
@@ -40,38 +36,16 @@ lumi::AudioEngine& audio() { return *lumi::AudioEngine::getInstance(); }
 }  // namespace
 
 bool Phase5::init() {
-    if (!SceneLayer::init()) return false;
-    demoClass::VUKPromotion_ShowHomeScreenPopup(false);
-    whichLevel = 4;
-    setKeypadEnabled(false);
-    TouchOn();
-
-    lumi::Ref<SettingPanel> panel = SettingPanel::create();
-    settingPanel = panel.get();
-    settingPanel->setName("settingPanel");
-    addChild(panel, 100);
-    lumi::Ref<ParticleSetup> bursts = ParticleSetup::create();
-    particles = bursts.get();
-    particles->setName("particles");
-    addChild(bursts, 100);
-
+    // The promotion pop-up hidden, whichLevel 4, touches on at once, the back key after 2 s; the bar and
+    // the particle layer.
+    setUpLevel({.whichLevel = 4, .screenName = "QZT_Phase5", .touchDelay = 0, .backKeyDelay = kBackKeyDelay});
     scheduleOnce(&Phase5::EntrySound, kEntrySoundDelay);
 
     for (int k = 0; k < kHintCount; ++k) {
-        lumi::Ref<HintAnimation> hint = HintAnimation::create();
-        hint->setName(indexedName("hints", k));
-        hint->roundMarker->setTexture("round-indication2.png");
-        hint->roundMarker->setScale(1.3f);
-        hints[k] = hint.get();
-        addChild(hint, 27);
+        hints[k] = addHint(indexedName("hints", k).c_str(), 27);
+        hints[k]->roundMarker->setTexture("round-indication2.png");
+        hints[k]->roundMarker->setScale(1.3f);
     }
-
-    lumi::Ref<GoogleAnalytics> analytics = GoogleAnalytics::create();
-    analytics->setName("googleAnalytics");
-    addChild(analytics);
-    analytics->call_google_analytics("QZT_Phase5");
-
-    scheduleOnce(&SceneLayer::EnabledKeyBack, kBackKeyDelay);
 
     background = named(createSprite(this, "p1_bgIpad.png", 512, 384, 0), "background");
     background->setScale(My_ScreenSize.width / 1024.0f, My_ScreenSize.height / 768.0f);
@@ -90,13 +64,15 @@ bool Phase5::init() {
     schedule(&Phase5::viewDone);
 
     if (isIphone5) applyWideScreenLayout();
+    finishLevel();
     return true;
 }
 
 void Phase5::createPatient() {
-    lumi::Sprite** members[] = {&body,        &dress,       &face,      &leftEyeWhite, &rightEyeWhite, &leftEyeball,
-                                &rightEyeball, &leftEyelid, &rightEyelid, &nose,       &lips,          &eyebrows,
-                                &hair,        &darkCircles, &dotOverlay, &grimeOverlay, &noseBlackheads};
+    lumi::Sprite** members[] = {&body,         &dress,         &face,       &leftEyeWhite, &rightEyeWhite,
+                                &leftEyeball,  &rightEyeball,  &leftEyelid, &rightEyelid,  &nose,
+                                &lips,         &eyebrows,      &hair,       &darkCircles,  &dotOverlay,
+                                &grimeOverlay, &noseBlackheads};
     static_assert(std::size(kPatient) == 17);
     for (size_t i = 0; i < std::size(kPatient); ++i) {
         const PatientPart& part = kPatient[i];
@@ -194,10 +170,9 @@ void Phase5::createEffects() {
         drop->setVisible(false);
         // Each drop pauses a length of its own (0.5-1.5 s, drawn once) between its slides down the face.
         const float pause = static_cast<float>(lumi::random32()) / 4294967295.0f + 0.5f;
-        drop->runAction(lumi::RepeatForever::create(
-            lumi::Sequence::create(lumi::DelayTime::create(pause),
-                                   lumi::MoveTo::create(2, {home.x, home.y - kDropSlide}),
-                                   lumi::MoveTo::create(0, {home.x, home.y + kDropSlide}))));
+        drop->runAction(lumi::RepeatForever::create(lumi::Sequence::create(
+            lumi::DelayTime::create(pause), lumi::MoveTo::create(2, {home.x, home.y - kDropSlide}),
+            lumi::MoveTo::create(0, {home.x, home.y + kDropSlide}))));
         waterDrops[k] = drop;
     }
 
@@ -210,23 +185,24 @@ void Phase5::createEffects() {
     eraserDot->setScale((My_ScreenSize.width / 1024.0f + My_ScreenSize.height / 768.0f) / 2);
     addChild(dot, -100);
 
-    lumi::Ref<lumi::RenderTexture> target = lumi::RenderTexture::create(1024, 768);
+    lumi::Ref<lumi::RenderTexture> target = RevealPainting::createTarget();
     paintTexture = target.get();
     paintTexture->setName("paintTexture");
     paintTexture->getSprite()->setName("snapshot");
-    paintTexture->setPosition(512, 384);
-    paintTexture->setTag(1);
+    reveal.attach(paintTexture, true);
+    reveal.setState(RevealState::Cleared);
     paintTexture->getSprite()->setBlendFunc(lumi::BlendFunc::alphaNonPremultiplied());
     addChild(target, 15);
 }
 
 void Phase5::createMasks() {
-    for (int k = 0; k < kCheckpointCount; ++k) {
-        checkpoints[k] =
-            named(createSprite(this, "pimplyeDumy.png", kCheckpointPositions[k], 100), indexedName("checkpoints", k));
-        checkpoints[k]->setVisible(false);
-        checkpoints[k]->setTag(10);
-    }
+    checkpoints.build(this, "pimplyeDumy.png", kCheckpointPositions, 100,
+                      {.name = "checkpoints",
+                       .firstNumber = 0,
+                       .stateInTag = true,
+                       .freeTag = 10,
+                       .coveredTag = 20,
+                       .doneAt = kCheckpointCount});
     auto mask = [this](const char* file, lumi::Vec2 position, const char* name) {
         lumi::Sprite* sprite = named(createSprite(this, file, position, 12), name);
         sprite->setVisible(false);
@@ -240,8 +216,7 @@ void Phase5::createMasks() {
 }
 
 void Phase5::applyWideScreenLayout() {
-    settingPanel->setPositionX(-110);
-    if (lumi::Node* next = settingPanel->nextLevelButton) next->setPositionX(next->getPositionX() + 220);
+    placeBarForWideScreen({.scaleX = 1, .x = -110, .nextButtonShift = 220});
     toolPanel->setScaleX(1.25f);
     setScaleX(0.8f);
     background->setScaleX(1.25f);
@@ -316,26 +291,22 @@ void Phase5::APPRECIATION() {}
 // --- resets ---
 
 void Phase5::reset() {
-    if (paintTexture->getTag() != 1) return;
+    if (reveal.hasSnapshot()) return;
     maskComplete = false;
+    checkpoints.reset();
     checkpointCount = 0;
-    for (lumi::Sprite* checkpoint : checkpoints) checkpoint->setTag(10);
     for (lumi::Sprite* mask : {dirtMask, dotMask, sprayMask}) {
         mask->setTag(0);
         mask->setOpacity(255);
     }
-    paintTexture->setTag(2);
     // A still of the untreated face covers the masks until the brush erases it.
-    paintTexture->beginWithClear(0, 0, 0, 0);
-    paintTexture->visitNode(background);
-    paintTexture->visitNode(faceLayer);
-    paintTexture->end();
+    lumi::Node* const face[] = {background, faceLayer};
+    reveal.takeSnapshot(face);
 }
 
 void Phase5::clear() {
     unscheduleUpdate();
-    paintTexture->clear(0, 0, 0, 0);
-    paintTexture->setTag(1);
+    reveal.clear();
 }
 
 void Phase5::resetAllInNextPrev() {
@@ -351,8 +322,8 @@ void Phase5::resetAllInNextPrev() {
     }
     panelIcons[kDirtTowel]->setOpacity(kIconLocked);
     panelIcons[kDotTowel]->setOpacity(kIconLocked);
+    checkpoints.reset();
     checkpointCount = 0;
-    for (lumi::Sprite* checkpoint : checkpoints) checkpoint->setTag(10);
     for (lumi::Sprite* eyePart : {leftEyeball, rightEyeball, leftEyelid, rightEyelid}) eyePart->setTag(10);
     for (int tool : {kLeftCucumber, kRightCucumber}) {
         Park(useTools[tool]);
@@ -388,10 +359,10 @@ void Phase5::viewDone() {
 void Phase5::describe(nlohmann::json& out) const {
     SceneLayer::describe(out);
     out["treatments"] = {
-        {"dirtMaskDone", dirtMaskDone}, {"dirtWashed", dirtWashed},   {"dotMaskDone", dotMaskDone},
-        {"dotWashed", dotWashed},       {"towel1Done", towel1Done},   {"towel2Done", towel2Done},
+        {"dirtMaskDone", dirtMaskDone},   {"dirtWashed", dirtWashed},   {"dotMaskDone", dotMaskDone},
+        {"dotWashed", dotWashed},         {"towel1Done", towel1Done},   {"towel2Done", towel2Done},
         {"cucumbersDone", cucumbersDone}, {"eyePadsDone", eyePadsDone}, {"steamDone", steamDone},
-        {"noseStripDone", noseStripDone}, {"sprayDone", sprayDone},   {"glowDone", glowDone},
+        {"noseStripDone", noseStripDone}, {"sprayDone", sprayDone},     {"glowDone", glowDone},
         {"shinerDone", shinerDone},
     };
     out["painting"] = {{"page", page},
@@ -399,13 +370,4 @@ void Phase5::describe(nlohmann::json& out) const {
                        {"checkpointCount", checkpointCount},
                        {"maskComplete", maskComplete},
                        {"loopSoundBusy", loopSoundBusy}};
-}
-
-void Phase5::onKeyBackClicked() {
-    if (!claimExit()) return;
-    unscheduleAllCallbacks();
-    setKeypadEnabled(false);
-    TouchOff();
-    audio().stopAllEffects();
-    replaceWithRoundFade(1.0f, levelScreenScene());
 }

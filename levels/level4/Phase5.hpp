@@ -41,14 +41,16 @@
 #include "engine/particles/ParticleSystem.hpp"
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/Sprite.hpp"
+#include "kit/CheckpointSet.hpp"
+#include "kit/RevealPainting.hpp"
 #include "levels/level4/Phase5Layout.hpp"
-#include "scenes/SceneLayer.hpp"
+#include "scenes/LevelLayer.hpp"
 
 class SettingPanel;
 class ParticleSetup;
 class HintAnimation;
 
-class Phase5 : public SceneLayer {
+class Phase5 : public LevelLayer {
 public:
     static lumi::Ref<Phase5> create() { return createSceneLayer<Phase5>(); }
     static lumi::Ref<lumi::Scene> scene() { return sceneWithLayer<Phase5>(); }
@@ -83,9 +85,9 @@ public:
     void toolBegan(int tool, bool tap);
     void toolEnd(int tool, bool park);
     void toolEnd(int tool, bool park, float delay);
+    using LevelLayer::TapSound;
+    // "tap button.mp3" when tap is true, else nothing.
     void TapSound(bool tap);
-    void Show_setting();
-    void Hide_setting();
     // The per-frame step: washing a mask off under its shower.
     void update(float dt) override;
 
@@ -97,12 +99,9 @@ public:
     void onTouchesBegan(const std::vector<lumi::Touch>& touches) override;
     void onTouchesMoved(const std::vector<lumi::Touch>& touches) override;
     void onTouchesEnded(const std::vector<lumi::Touch>& touches) override;
-    void onTouchesCancelled(const std::vector<lumi::Touch>& touches) override;
-    void onKeyBackClicked() override;
 
     // --- members; every node is a child of the scene (or of faceLayer), these only point at them
-    SettingPanel* settingPanel = nullptr;
-    ParticleSetup* particles = nullptr;
+    // settingPanel and particles: LevelLayer.
     std::array<HintAnimation*, phase5::kHintCount> hints{};
     int vocalIndex = 0;
     unsigned vocalSound = 0;
@@ -144,7 +143,7 @@ public:
     std::array<lumi::Sprite*, phase5::kIconCount + 1> panelIcons{};  // 1-26
     std::array<lumi::Sprite*, phase5::kIconCount + 1> useTools{};    // 1-26; empty for the decorative icons
     int currentTool = 0;
-    std::array<lumi::Sprite*, phase5::kCheckpointCount> checkpoints{};
+    CheckpointSet checkpoints;  // "checkpoints[0]".."[23]", the covered state in their tags
     int checkpointCount = 0;
     lumi::Sprite* dirtMask = nullptr;
     lumi::Sprite* dotMask = nullptr;
@@ -156,6 +155,7 @@ public:
     std::array<lumi::Sprite*, phase5::kDropCount> waterDrops{};
     lumi::Sprite* eraserDot = nullptr;
     lumi::RenderTexture* paintTexture = nullptr;
+    RevealPainting reveal;  // paints on paintTexture, its state in paintTexture's tag
     bool maskComplete = false;
     bool loopSoundBusy = false;
     unsigned toolSound = 0;
@@ -183,7 +183,6 @@ private:
     bool pickUpMaskTool(int tool);
     void moveProbesAway(bool keepSteam);
     void paintMask(int tool);
-    void stampStroke();
     void coverCheckpoints(int tool);
     void completeMask(int tool);
     void showerMask(int tool);

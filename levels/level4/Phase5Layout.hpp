@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/core/Math.hpp"
+#include "kit/PanelTool.hpp"
 
 namespace phase5 {
 
@@ -53,16 +54,26 @@ constexpr const char* kClosedLidRight = "ph5_Eye_2_R.png";
 
 // Pimple k and its dot share a spot.
 constexpr std::array<Vec2, kBlemishCount> kPimplePositions = {{
-    {496, 519}, {455, 389}, {464, 324}, {538, 280}, {572, 357}, {627, 380},
+    {496, 519},
+    {455, 389},
+    {464, 324},
+    {538, 280},
+    {572, 357},
+    {627, 380},
 }};
 constexpr std::array<Vec2, kBlemishCount> kBrowHairPositions = {{
-    {488, 512}, {443, 524}, {417, 495}, {489, 486}, {559, 514}, {571, 484},
+    {488, 512},
+    {443, 524},
+    {417, 495},
+    {489, 486},
+    {559, 514},
+    {571, 484},
 }};
 
 // --- the panel ---
-constexpr uint8_t kIconReady = 255;       // can be picked up
-constexpr uint8_t kIconDecorative = 254;  // a jar, plate, box or bottle beside its tool
-constexpr uint8_t kIconLocked = 150;      // greyed until an earlier treatment unlocks it
+constexpr uint8_t kIconReady = kToolReady;         // 255: can be picked up
+constexpr uint8_t kIconDecorative = kToolWaiting;  // 254: a jar, plate, box or bottle beside its tool
+constexpr uint8_t kIconLocked = kToolUsed;         // 150: greyed until an earlier treatment unlocks it
 
 struct PanelIcon {
     const char* file;

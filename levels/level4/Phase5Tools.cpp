@@ -11,6 +11,7 @@
 #include "engine/core/IntervalActions.hpp"
 #include "engine/core/Random.hpp"
 #include "kit/HintAnimation.hpp"
+#include "kit/PanelTool.hpp"
 #include "kit/Parking.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "levels/level4/Phase5.hpp"
@@ -24,20 +25,16 @@ namespace {
 lumi::AudioEngine& audio() { return *lumi::AudioEngine::getInstance(); }
 
 bool meets(const lumi::Node* a, const lumi::Rect& b) { return a->getBoundingBox().intersectsRect(b); }
-bool meets(const lumi::Node* a, const lumi::Node* b) { return meets(a, b->getBoundingBox()); }
 
 }  // namespace
 
 void Phase5::TapSound(bool tap) {
-    if (tap) audio().playEffect("tap button.mp3", false);
+    if (tap) TapSound();
 }
-
-void Phase5::Show_setting() { settingPanel->ShowSettingPanel(); }
-void Phase5::Hide_setting() { settingPanel->HideSettingPanel(); }
 
 bool Phase5::iconHit(int icon) const {
     const lumi::Sprite* sprite = panelIcons[icon];
-    return sprite->getOpacity() == kIconReady && sprite->getBoundingBox().containsPoint(touchPoint);
+    return isReady(sprite) && contains(sprite, touchPoint);
 }
 
 // --- touch begin ---
@@ -178,7 +175,8 @@ void Phase5::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
     if (touches.empty()) return;
     touchPoint = SceneLayer::touchPoint(touches);
     if (currentTool != kNoTool) {
-        const bool raised = currentTool == kLeftCucumber || currentTool == kRightCucumber || currentTool == kNoseStrip;
+        const bool raised =
+            currentTool == kLeftCucumber || currentTool == kRightCucumber || currentTool == kNoseStrip;
         useTools[currentTool]->setPosition(raised ? touchPoint + kRaisedTool : touchPoint);
     }
     if (!prompt3Played && currentTool == kDirtShower) {
@@ -195,12 +193,16 @@ void Phase5::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
     switch (currentTool) {
         case kDirtBrush:
         case kDotBrush:
-        case kSpray: return paintMask(currentTool);
+        case kSpray:
+            return paintMask(currentTool);
         case kDirtShower:
-        case kDotShower: return showerMask(currentTool);
+        case kDotShower:
+            return showerMask(currentTool);
         case kDirtTowel:
-        case kDotTowel: return dryFace(currentTool);
-        default: return treatmentMoved();
+        case kDotTowel:
+            return dryFace(currentTool);
+        default:
+            return treatmentMoved();
     }
 }
 
@@ -218,36 +220,18 @@ void Phase5::paintMask(int tool) {
     const Vec2 offset = tool == kDirtBrush ? kDirtBrushProbe : tool == kDotBrush ? kDotBrushProbe : kSprayProbe;
     brushProbe->setPosition(touchPoint + offset);
     brushTo = brushProbe->getPosition();
-    stampStroke();
+    // A move of less than a unit paints nothing and keeps the stroke's start.
+    if (reveal.eraseAlong(eraserDot, brushFrom, brushTo, {.alphaOnly = true, .randomRotation = true}) > 0)
+        brushFrom = brushTo;
     coverCheckpoints(tool);
     if (checkpointCount == kCheckpointCount) completeMask(tool);
 }
 
-void Phase5::stampStroke() {
-    const float distance = brushFrom.distance(brushTo);
-    if (distance <= 1) return;
-    paintTexture->begin();
-    const int stamps = static_cast<int>(distance);
-    for (int i = 0; i < stamps; ++i) {
-        eraserDot->setPosition(brushFrom + (brushTo - brushFrom) * (static_cast<float>(i) / distance));
-        eraserDot->setRotation(static_cast<float>(lumi::random31() % 360));
-        paintTexture->setColorMask(false, false, false, true);
-        paintTexture->visitNode(eraserDot);
-        paintTexture->setColorMask(true, true, true, true);
-    }
-    paintTexture->end();
-    brushFrom = brushTo;
-}
-
 void Phase5::coverCheckpoints(int tool) {
     lumi::Sprite* mask = tool == kDirtBrush ? dirtMask : dotMask;
-    for (lumi::Sprite* checkpoint : checkpoints) {
-        if (checkpoint->getTag() != 10 || !meets(brushProbe, checkpoint)) continue;
-        checkpoint->setTag(20);
-        ++checkpointCount;
-        // A brush mask counts as painted from its first covered checkpoint on.
-        if (tool != kSpray) mask->setTag(10);
-    }
+    // A brush mask counts as painted from its first covered checkpoint on.
+    if (checkpoints.coverAllMeeting(brushProbe->getBoundingBox()) > 0 && tool != kSpray) mask->setTag(10);
+    checkpointCount = checkpoints.count();
 }
 
 void Phase5::completeMask(int tool) {
@@ -287,7 +271,8 @@ void Phase5::completeMask(int tool) {
             burstAt(sprayMask->getPosition(), kBurstDelay);
             RandomVocal();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -319,7 +304,7 @@ void Phase5::washMask(int tool, lumi::Sprite* mask, lumi::Sprite* overlay, bool&
     if (mask->getOpacity() > 0) {
         mask->setOpacity(static_cast<uint8_t>(std::max(0, mask->getOpacity() - kWashStep)));
         // The next brush pick-up takes a new snapshot.
-        paintTexture->setTag(1);
+        reveal.setState(RevealState::Cleared);
         return;
     }
     if (maskComplete) {
@@ -381,9 +366,6 @@ void Phase5::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
     touchPoint = SceneLayer::touchPoint(touches);
     touchEnd();
 }
-
-// A cancelled touch (the system took it) ends like a lifted finger: the tool goes home, the bar comes back.
-void Phase5::onTouchesCancelled(const std::vector<lumi::Touch>& touches) { onTouchesEnded(touches); }
 
 void Phase5::touchEnd() {
     settingPanel->ShowSettingPanel();

@@ -8,10 +8,13 @@
 #include "app/SceneHelpers.hpp"
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/CompositeActions.hpp"
+#include "engine/core/InstantActions.hpp"
 #include "engine/core/IntervalActions.hpp"
 #include "kit/HintAnimation.hpp"
 #include "kit/ImageChange.hpp"
+#include "kit/PanelTool.hpp"
 #include "kit/ParticleSetup.hpp"
+#include "kit/ToolGestures.hpp"
 #include "levels/level4/Phase5.hpp"
 
 using namespace phase5;
@@ -22,8 +25,6 @@ namespace {
 lumi::AudioEngine& audio() { return *lumi::AudioEngine::getInstance(); }
 void play(const char* file) { audio().playEffect(file, false); }
 
-bool meets(const lumi::Node* a, const lumi::Node* b) { return a->getBoundingBox().intersectsRect(b->getBoundingBox()); }
-
 // Where the peeling tap is taken: the strip itself and the spot the blinking hand points at, which lies
 // just below and right of the strip.
 lumi::Rect peelArea(const lumi::Rect& strip) {
@@ -33,6 +34,13 @@ lumi::Rect peelArea(const lumi::Rect& strip) {
     const float right = std::max(strip.maxX(), kStripPeelHint.x + kReach);
     const float top = std::max(strip.maxY(), kStripPeelHint.y + kReach);
     return {left, bottom, right - left, top - bottom};
+}
+
+// A tool laid on the face snaps to its place there and rests, wholly on screen, until it is taken off.
+void layOnFace(lumi::Sprite* tool, Vec2 place) {
+    tool->runAction(
+        lumi::Sequence::create(lumi::MoveTo::create(kSnapSeconds, place),
+                               lumi::CallFuncN::create([](lumi::Node* n) { clampIntoDesignSpace(n); })));
 }
 
 }  // namespace
@@ -101,18 +109,26 @@ bool Phase5::treatmentBegan() {
 void Phase5::treatmentMoved() {
     switch (currentTool) {
         case kLeftCucumber:
-        case kRightCucumber: return placeSlice(currentTool);
-        case kCucumberShower: return washSlices();
+        case kRightCucumber:
+            return placeSlice(currentTool);
+        case kCucumberShower:
+            return washSlices();
         case kPimpleRemover:
-        case kCottonSwab: return removeBlemishes(currentTool);
+        case kCottonSwab:
+            return removeBlemishes(currentTool);
         case kLeftEyePad:
-        case kRightEyePad: return layEyePad(currentTool);
-        case kTweezers: return pullBrowHairs();
+        case kRightEyePad:
+            return layEyePad(currentTool);
+        case kTweezers:
+            return pullBrowHairs();
         case kSteamer:
         case kGlowSponge:
-        case kShinerSponge: return holdOnFace(currentTool);
-        case kNoseStrip: return layNoseStrip();
-        default: return;
+        case kShinerSponge:
+            return holdOnFace(currentTool);
+        case kNoseStrip:
+            return layNoseStrip();
+        default:
+            return;
     }
 }
 
@@ -123,12 +139,12 @@ void Phase5::placeSlice(int tool) {
         play("Cucumber put.mp3");
         hints[0]->HideRoundHint();
         leftEyeball->setTag(20);
-        slice->runAction(lumi::MoveTo::create(kSnapSeconds, kLeftSliceOnEye));
+        layOnFace(slice, kLeftSliceOnEye);
     } else if (meets(rightEyeball, slice) && rightEyeball->getTag() == 10) {
         play("Cucumber put.mp3");
         hints[1]->HideRoundHint();
         rightEyeball->setTag(20);
-        slice->runAction(lumi::MoveTo::create(kSnapSeconds, kRightSliceOnEye));
+        layOnFace(slice, kRightSliceOnEye);
     } else {
         return;
     }
@@ -203,7 +219,7 @@ void Phase5::layEyePad(int tool) {
     if (!left) play("tape apply.mp3");
     hints[left ? 0 : 1]->HideRoundHint();
     lid->setTag(20);
-    pad->runAction(lumi::MoveTo::create(kSnapSeconds, left ? kLeftPadOnEye : kRightPadOnEye));
+    layOnFace(pad, left ? kLeftPadOnEye : kRightPadOnEye);
     currentTool = kNoTool;
     if (left) play("tape apply.mp3");
 
@@ -229,8 +245,9 @@ void Phase5::pullBrowHairs() {
         // One pinch at a time; a hair caught during a pinch is still pulled, silently.
         if (tweezers->getNumberOfRunningActions() == 0) {
             play("tweezer.mp3");
-            tweezers->runAction(lumi::Sequence::create(ImageChange::create("Phase5_eye_brow_animation_2.png", 0.1f),
-                                                       ImageChange::create("Phase5_eye_brow_animation_1.png", 0.1f)));
+            tweezers->runAction(
+                lumi::Sequence::create(ImageChange::create("Phase5_eye_brow_animation_2.png", 0.1f),
+                                       ImageChange::create("Phase5_eye_brow_animation_1.png", 0.1f)));
         }
         hints[k]->HideRoundHint();
         hairK->setTag(10);
@@ -249,7 +266,9 @@ void Phase5::pullBrowHairs() {
 }
 
 void Phase5::holdOnFace(int tool) {
-    lumi::ParticleSystem* effect = tool == kSteamer ? steamParticle : tool == kGlowSponge ? glowParticle : shinerParticle;
+    lumi::ParticleSystem* effect = tool == kSteamer      ? steamParticle
+                                   : tool == kGlowSponge ? glowParticle
+                                                         : shinerParticle;
     const Vec2 offset = tool == kSteamer ? kSteamOffset : tool == kGlowSponge ? kGlowOffset : kShineOffset;
     effect->setPosition(touchPoint + offset);
     void (Phase5::*completion)() = tool == kSteamer      ? &Phase5::steamComplition
@@ -295,7 +314,7 @@ void Phase5::layNoseStrip() {
     lumi::Sprite* strip = useTools[kNoseStrip];
     strip->setPosition(touchPoint + kRaisedTool);
     if (!strip->getBoundingBox().intersectsRect(kNoseSquare) || !noseBlackheads->isVisible()) return;
-    strip->runAction(lumi::MoveTo::create(kSnapSeconds, kStripOnNose));
+    layOnFace(strip, kStripOnNose);
     strip->setTag(20);
     currentTool = kNoTool;
     hints[6]->HideRoundHint();

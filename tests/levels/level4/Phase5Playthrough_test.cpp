@@ -18,7 +18,7 @@ using lumi::test::LocalHttpServer;
 
 // The replay with its screenshots written into the test output folder.
 std::string playthroughWithScreenshotsKept() {
-    std::istringstream in(readReplay("level4_playthrough.txt"));
+    std::istringstream in(lumi::test::replayFile("level4_playthrough.txt"));
     std::string out, line;
     while (std::getline(in, line)) {
         if (line.rfind("screenshot ", 0) == 0) line = "screenshot " + outputDirectory() + "/" + line.substr(11);
@@ -56,9 +56,9 @@ LocalHttpServer* Phase5Playthrough::server = nullptr;
 GameRun* Phase5Playthrough::run = nullptr;
 
 TEST_F(Phase5Playthrough, EveryTreatmentIsDoneAndTheFaceIsClean) {
-    for (const char* name : {"dirtMaskDone", "dirtWashed", "dotMaskDone", "dotWashed", "towel1Done", "towel2Done",
-                             "cucumbersDone", "eyePadsDone", "steamDone", "noseStripDone", "sprayDone", "glowDone",
-                             "shinerDone"})
+    for (const char* name :
+         {"dirtMaskDone", "dirtWashed", "dotMaskDone", "dotWashed", "towel1Done", "towel2Done", "cucumbersDone",
+          "eyePadsDone", "steamDone", "noseStripDone", "sprayDone", "glowDone", "shinerDone"})
         EXPECT_TRUE(flag(*run, name)) << name;
     for (const char* overlay : {"grimeOverlay", "dotOverlay", "noseBlackheads"})
         EXPECT_FALSE(nodeNamed(*run, overlay)["visible"].get<bool>()) << overlay;
