@@ -15,8 +15,10 @@
 
 namespace level4test {
 
+using lumi::test::countSounds;
 using lumi::test::GameRun;
 using lumi::test::LevelPlay;
+using lumi::test::soundTime;
 using nlohmann::json;
 
 struct Point {
