@@ -26,7 +26,7 @@ Point handOf(const json& dump, int hint) {
 // Working parts, from the finger: the probes' tips, and the middle of the pictures that are laid on the
 // face themselves (a slice stands 60 above the finger, 100 tall; a pad and the strip stand a fifth of
 // their height above their position).
-constexpr Point kSliceMiddle{0, 60 + 50}, kPadMiddle{0, 18 + 45}, kStripMiddle{0, 60 + 12.8 + 32};
+constexpr Point kSliceMiddle{0, 60 + 50}, kPadMiddle{0, 18 + 45}, kStripMiddle{0, 60 + 9.6 + 24};
 
 Point fingerFor(Point target, Point part) { return {target.x - part.x, target.y - part.y}; }
 
