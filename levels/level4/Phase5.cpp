@@ -262,8 +262,15 @@ void Phase5::EntrySound() {
     audio().playEffect("SHE NEEDS SPA TREATMENT.mp3", false);
     if (entryPlayed) return;
     entryPlayed = true;
-    vocalIndex = 1;
-    scheduleOnce(&Phase5::PlayVocal, kFirstPromptDelay);
+    schedulePrompt(1, kFirstPromptDelay);
+}
+
+void Phase5::schedulePrompt(int index, float delay) {
+    // A waiting timer would keep its own due time: the new prompt would come late (or with the old one's
+    // timing), so the waiting one is cancelled first.
+    unschedule(&Phase5::PlayVocal);
+    vocalIndex = index;
+    scheduleOnce(&Phase5::PlayVocal, delay);
 }
 
 void Phase5::PlayVocal() {

@@ -175,6 +175,8 @@ private:
     void applyWideScreenLayout();
     lumi::Rect faceArea() const;
     void playLine(const char* file);
+    // Asks for prompt `index` after `delay`; a prompt still waiting gives way to it.
+    void schedulePrompt(int index, float delay);
 
     // Touch handling (Phase5Tools.cpp).
     bool iconHit(int icon) const;

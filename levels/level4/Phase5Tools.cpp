@@ -181,13 +181,11 @@ void Phase5::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
     }
     if (!prompt3Played && currentTool == kDirtShower) {
         audio().stopEffect(vocalSound);
-        vocalIndex = 3;
         prompt3Played = true;
-        scheduleOnce(&Phase5::PlayVocal, 0);
+        schedulePrompt(3, 0);
     } else if (!prompt4Played && currentTool == kDirtTowel) {
         prompt4Played = true;
-        vocalIndex = 4;
-        scheduleOnce(&Phase5::PlayVocal, 0);
+        schedulePrompt(4, 0);
     }
 
     switch (currentTool) {
@@ -246,8 +244,7 @@ void Phase5::completeMask(int tool) {
                 EyeOpen();
                 if (!prompt2Played) {
                     prompt2Played = true;
-                    vocalIndex = 2;
-                    scheduleOnce(&Phase5::PlayVocal, 1);
+                    schedulePrompt(2, 1);
                 }
             }
             break;
@@ -354,8 +351,7 @@ void Phase5::dryFace(int tool) {
     panelIcons[tool]->setOpacity(kIconLocked);
     if (tool == kDirtTowel && !prompt4Played) {
         prompt4Played = true;
-        vocalIndex = 4;
-        scheduleOnce(&Phase5::PlayVocal, 1);
+        schedulePrompt(4, 1);
     }
 }
 

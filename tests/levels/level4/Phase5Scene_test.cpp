@@ -195,6 +195,19 @@ TEST(Phase5Scene, OpeningVoiceThenTheFirstPrompt) {
     EXPECT_NEAR(prompt - entry, 2.5, 0.02);
 }
 
+TEST(Phase5Scene, APromptAskedForWhileTheFirstWaitsComesAtOnce) {
+    // The shower picked up before the first prompt is due (3.5 s): its prompt comes with the first move.
+    Script s;
+    s.wait(1.3).pickUp(3).move({680, 430}).line("dump {work}/moved.json").wait(3).lift();
+    LevelPlay run = runPhase5(s.text);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const double moved = run.snapshot("moved.json")["time"].get<double>();
+    const double prompt = soundTime(run.dump, "SHOWER PLEASE .mp3");
+    ASSERT_GT(prompt, 0);
+    EXPECT_LE(prompt - moved, 2.0 / 60 + 1e-6);
+    EXPECT_EQ(countSounds(run.dump, "SHOWER PLEASE .mp3"), 1);
+}
+
 TEST(Phase5Scene, BackKeyWorksFromTwoSecondsOn) {
     LevelPlay early = runPhase5("wait 1.5\nback\nwait 1.5\n");
     ASSERT_EQ(early.exitCode, 0) << early.stderrText;
