@@ -163,6 +163,41 @@ TEST(Phase5Masks, TheTowelMustWipeEveryDrop) {
     EXPECT_EQ(countSounds(run.dump, "WIPE THE FACE .mp3"), 1);
 }
 
+TEST(Phase5Masks, APageTurnOrASpongeThrowsAMaskAway) {
+    struct Row {
+        const char* name;
+        Script script;  // paint, then throw the mask away
+        const char* mask;
+        const char* keptFlag;  // a finished treatment's flag that stays, or none
+    };
+    Script grime;
+    grime.wait(1.3).pickUp(2).tipTo(kDirtBrushTip, checkpointPoints()).lift().wait(0.6).nextPage();
+    Script spray;
+    spray.wait(0.3).toPage(6).pickUp(22).tipTo(kSprayTip, checkpointPoints()).lift().wait(0.6).pickUp(24);
+    Script half;
+    half.wait(0.3).toPage(6).pickUp(22).tipTo(kSprayTip, firstCheckpoints(4)).lift().wait(0.6).pickUp(24);
+    const Row rows[] = {
+        {"complete grime mask, page turned", grime, "dirtMask", "dirtMaskDone"},
+        {"complete spray mask, sponge picked", spray, "sprayMask", "sprayDone"},
+        {"spray in progress, sponge picked", half, "sprayMask", nullptr},
+    };
+    for (const Row& row : rows) {
+        Script s = row.script;
+        LevelPlay run = runPhase5(s.line("dump {work}/thrown.json").lift().text);
+        ASSERT_EQ(run.exitCode, 0) << row.name << run.stderrText;
+        const json thrown = run.snapshot("thrown.json");
+        ASSERT_TRUE(thrown.is_object()) << row.name;
+        EXPECT_FALSE(nodeNamed(thrown, row.mask)["visible"].get<bool>()) << row.name;
+        EXPECT_EQ(nodeNamed(thrown, row.mask)["tag"], 0) << row.name;
+        EXPECT_EQ(nodeNamed(thrown, "paintTexture")["tag"], 1) << row.name;
+        EXPECT_FALSE(nodeNamed(thrown, "Phase5")["painting"]["maskComplete"].get<bool>()) << row.name;
+        EXPECT_EQ(nodeNamed(thrown, "Phase5")["painting"]["checkpointCount"], 0) << row.name;
+        if (row.keptFlag) {
+            EXPECT_TRUE(nodeNamed(thrown, "Phase5")["treatments"][row.keptFlag].get<bool>()) << row.name;
+        }
+    }
+}
+
 // Pixels of a screenshot at a layer point (the layer is 0.8 wide about x 512; rows run top down).
 lumi::Color4B pixelAt(const lumi::Image& image, Point p) {
     return image.at(static_cast<int>(std::lround(screenX(p.x))), 767 - static_cast<int>(std::lround(p.y)));
