@@ -415,8 +415,9 @@ reg.add("Phase5_eye_brow_animation_1.png", 180, 220, lambda d: d.add(tweezers(d,
 reg.add("Phase5_eye_brow_animation_2.png", 180, 220, lambda d: d.add(tweezers(d, (122, 24), (40, 212), True)))
 # 19: anchor (0.5, 0), steam 246 up
 reg.add("Phase5_steamer.png", 140, 260, lambda d: d.add(steamer(d, 70, 258)))
-# 21: anchor (0.5, -0.2); pressed on at (531, 371)
-reg.add("Phase5_nose_mask_on_face.png", 100, 64, lambda d: d.add(nose_strip(d, 50, 32, 92, 58)))
+# 21: anchor (0.5, -0.2); pressed on at (531, 371), so it stands from y 381 to 429: over the blackheads
+# (365-415), not the bridge above them
+reg.add("Phase5_nose_mask_on_face.png", 110, 48, lambda d: d.add(nose_strip(d, 55, 24, 104, 48)))
 # 22: anchor (0.5, 0), the mist lands 35 right and 172 up
 reg.add("Phase5_spary_bottle.png", 120, 180, lambda d: d.add(spray_bottle(d, 56, 172)))
 # 24, 26: anchor (0.5, 0)
