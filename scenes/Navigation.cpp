@@ -2,6 +2,7 @@
 
 #include "levels/level1/Phase1.hpp"
 #include "levels/level2/Phase2.hpp"
+#include "levels/level5/Phase4.hpp"
 #include "scenes/LevelScreen.hpp"
 #include "scenes/MainScreen.hpp"
 #include "scenes/StandInScene.hpp"
@@ -17,7 +18,7 @@ lumi::Ref<lumi::Scene> levelSceneFor(int whichLevel) {
         case 2: return Phase2::scene();
         case 3: return StandInScene::scene("Phase3", "Level 3: injections");
         case 4: return StandInScene::scene("Phase5", "Level 4: spa");
-        case 5: return StandInScene::scene("Phase4", "Level 5: make-over");
+        case 5: return Phase4::scene();
         default: return nullptr;
     }
 }
