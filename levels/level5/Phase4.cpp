@@ -4,6 +4,8 @@
 
 #include "levels/level5/Phase4.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <string>
 
@@ -316,6 +318,20 @@ void Phase4::fun_eyeRotateStop() {
     leftLensEyeball->runAction(MoveTo::create(0.2f, restLeft));
     rightLensEyeball->stopAllActions();
     rightLensEyeball->runAction(MoveTo::create(0.2f, restRight));
+}
+
+void Phase4::describe(nlohmann::json& out) const {
+    SceneLayer::describe(out);
+    out["phase4"] = {
+        {"currentTool", currentTool},       {"eyeStep", eyeStep},
+        {"hintStep", hintStep},             {"lipCount", lipCount},
+        {"shadowCount", shadowCount},       {"mascaraCount", mascaraCount},
+        {"blushCount", blushCount},         {"shadowLeftCount", shadowLeftCount},
+        {"shadowRightCount", shadowRightCount}, {"lipstickStarted", lipstickStarted},
+        {"shadowStarted", shadowStarted},   {"mascaraStarted", mascaraStarted},
+        {"blushStarted", blushStarted},     {"soundBusy", soundBusy},
+        {"eyesFollow", eyesFollow},
+    };
 }
 
 void Phase4::TapSound() { playEffect("tap button.mp3"); }

@@ -47,6 +47,8 @@ public:
 
     bool init() override;
     const char* typeName() const override { return "Phase4"; }
+    // The dump also shows the level's progress under "phase4" (eyeStep, counts, flags).
+    void describe(nlohmann::json& out) const override;
 
     void HintEntry();
     void HintExit();
