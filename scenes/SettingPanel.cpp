@@ -131,8 +131,7 @@ void SettingPanel::stopParentTimers() {
 }
 
 bool SettingPanel::claimParentExit() {
-    if (auto* scene = dynamic_cast<SceneLayer*>(getParent())) return scene->claimExit();
-    return true;
+    return m_owner ? m_owner->claimExit() : true;
 }
 
 void SettingPanel::ActionOnSettingPanel(lumi::MenuItem* sender) {

@@ -4,8 +4,8 @@
 //
 // Every button calls ActionOnSettingPanel and is told apart by its tag. Four more items of the home
 // button's image family (tags 1000, 1002-1004) sit in the bar at scale 0: never seen, never pressed.
-// When the panel's parent is a SceneLayer, home, previous and next claim that scene's exit first, so two
-// ways out in one frame never start two scene changes.
+// When the panel has an owner (the scene layer holding it, set with setOwner), home, previous and next
+// claim that scene's exit first, so two ways out in one frame never start two scene changes.
 //
 // Layout 4: home (50, 713), previous (160, 713) (60 on level 1, where it does not exist), next
 // (974 + nextButtonShiftX, 713). A scene may reshape the panel afterwards (scale, x, the next button).
@@ -15,6 +15,8 @@
 #include "engine/core/Layer.hpp"
 #include "engine/render/Menu.hpp"
 #include "engine/render/MenuItem.hpp"
+
+class SceneLayer;
 
 class SettingPanel : public lumi::Layer {
 public:
@@ -26,6 +28,10 @@ public:
     // Reads whichLevel: set it before creating the panel.
     static lumi::Ref<SettingPanel> create();
     bool init() override;
+
+    // The scene layer holding the panel, whose exit latch home, previous and next claim first (not owned).
+    void setOwner(SceneLayer* owner) { m_owner = owner; }
+    SceneLayer* owner() const { return m_owner; }
 
     void setSettingPanel(bool hasPrevious, bool hasNext, int layout);
     void ShowSettingPanel();
@@ -63,6 +69,7 @@ private:
     bool claimParentExit();
     void noteTouch(const std::vector<lumi::Touch>& touches);
 
+    SceneLayer* m_owner = nullptr;
     std::vector<lumi::MenuItemImage*> m_items;  // "Setting_%d_1.png", %d = 1..5 at index %d - 1
     lumi::Vec2 m_touchLocation;
 };

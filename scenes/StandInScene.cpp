@@ -2,27 +2,16 @@
 
 #include "app/GameGlobals.hpp"
 #include "engine/render/Label.hpp"
+#include "scenes/LevelTable.hpp"
 #include "scenes/Navigation.hpp"
 #include "scenes/RoundFadeTransition.hpp"
-
-namespace {
-
-// Level number by scene class: levels 4 and 5 are Phase5 and Phase4.
-int levelOfClass(const std::string& className) {
-    const char* classes[] = {"Phase1", "Phase2", "Phase3", "Phase5", "Phase4"};
-    for (int k = 1; k <= 5; ++k)
-        if (className == classes[k - 1]) return k;
-    return 0;
-}
-
-}  // namespace
 
 lumi::Ref<lumi::Scene> StandInScene::scene(const std::string& className, const std::string& title) {
     auto scene = lumi::Scene::create();
     auto layer = lumi::makeRef<StandInScene>();
     layer->m_className = className;
     layer->m_title = title;
-    layer->m_level = levelOfClass(className);
+    layer->m_level = levelNumberOfClass(className);
     layer->init();
     layer->setName(className);
     scene->addChild(layer);
@@ -45,6 +34,7 @@ bool StandInScene::init() {
         auto panel = SettingPanel::create();
         panel->setName("settingPanel");
         settingPanel = panel.get();
+        settingPanel->setOwner(this);
         addChild(panel, 100);
     }
 

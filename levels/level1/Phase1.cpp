@@ -89,6 +89,7 @@ bool Phase1::init() {
     lumi::Ref<SettingPanel> bar = SettingPanel::create();
     settingPanel = bar.get();
     settingPanel->setName("settingPanel");
+    settingPanel->setOwner(this);
     addChild(bar, 100);
     lumi::Ref<ParticleSetup> burst = ParticleSetup::create();
     particles = burst.get();

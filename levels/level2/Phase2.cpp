@@ -84,6 +84,7 @@ bool Phase2::init() {
     lumi::Ref<SettingPanel> panel = SettingPanel::create();
     settingPanel = panel.get();
     settingPanel->setName("settingPanel");
+    settingPanel->setOwner(this);
     addChild(panel, 100);
     lumi::Ref<ParticleSetup> bursts = ParticleSetup::create();
     particles = bursts.get();

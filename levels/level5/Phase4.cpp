@@ -9,10 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "analytics/GoogleAnalytics.hpp"
 #include "app/GameGlobals.hpp"
-#include "app/HostBridge.hpp"
-#include "app/MultiLanguage.hpp"
 #include "app/SceneHelpers.hpp"
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/CompositeActions.hpp"
@@ -20,12 +17,9 @@
 #include "engine/core/Random.hpp"
 #include "kit/HintAnimation.hpp"
 #include "kit/ImageChange.hpp"
-#include "kit/InstructionText.hpp"
 #include "kit/Parking.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/SoundAction.hpp"
-#include "scenes/Navigation.hpp"
-#include "scenes/RoundFadeTransition.hpp"
 #include "scenes/SettingPanel.hpp"
 
 using lumi::DelayTime;
@@ -37,9 +31,6 @@ using namespace phase4;
 
 namespace {
 
-constexpr const char* kLabelFont = "JandaManateeSolid_0.ttf";
-constexpr int kLabelTag = 10;
-constexpr float kSentenceBoxHeight = 200;
 constexpr lumi::Color3B kNameColour{64, 100, 238};
 constexpr lumi::Color3B kMarkerYellow{255, 255, 0};
 
@@ -48,36 +39,16 @@ std::string indexedName(const char* member, int i) { return std::string(member) 
 }  // namespace
 
 bool Phase4::init() {
-    if (!SceneLayer::init()) return false;
-    whichLevel = 5;
     if (isIphone5) panelShiftX = 120;
+    // The scene layer, whichLevel 5, the promotion pop-up away, back key off and touches on, the bar and
+    // the particle layer.
+    setUpLevel({.whichLevel = 5, .screenName = "QZT_Phase4", .touchDelay = 0});
 
-    demoClass::VUKPromotion_ShowHomeScreenPopup(false);
-    setKeypadEnabled(false);
-    TouchOn();
-
-    lumi::Ref<SettingPanel> panel = SettingPanel::create();
-    settingPanel = panel.get();
-    settingPanel->setName("settingPanel");
-    addChild(panel, 100);
-    lumi::Ref<ParticleSetup> bursts = ParticleSetup::create();
-    particles = bursts.get();
-    particles->setName("particles");
-    addChild(bursts, 100);
-    lumi::Ref<HintAnimation> left = HintAnimation::create();
-    markerHintLeft = left.get();
-    markerHintLeft->setName("markerHintLeft");
+    markerHintLeft = addHint("markerHintLeft", 100);
     markerHintLeft->roundMarker->setColor(kMarkerYellow);
-    addChild(left, 100);
-    lumi::Ref<HintAnimation> right = HintAnimation::create();
-    markerHintRight = right.get();
-    markerHintRight->setName("markerHintRight");
+    markerHintRight = addHint("markerHintRight", 100);
     markerHintRight->roundMarker->setColor(kMarkerYellow);
-    addChild(right, 100);
-    lumi::Ref<HintAnimation> pointer = HintAnimation::create();
-    pointerHint = pointer.get();
-    pointerHint->setName("pointerHint");
-    addChild(pointer, 210);
+    pointerHint = addHint("pointerHint", 210);
 
     lumi::Ref<lumi::Layer> patientLayer = lumi::Layer::create();
     faceLayer = patientLayer.get();
@@ -106,27 +77,31 @@ bool Phase4::init() {
     createPanel();
     createPaintingTargets();
 
-    textPanel = createSprite(this, "p1_textpanel.png", kTextPanelStart.x + panelShiftX, kTextPanelStart.y, 5);
-    textPanel->setName("textPanel");
+    instructionPanel.build(this, {.panelFile = "p1_textpanel.png",
+                                  .panelAt = {kTextPanelStart.x + panelShiftX, kTextPanelStart.y},
+                                  .panelZ = 5,
+                                  .raisedAt = kTextPanelShown,
+                                  .loweredAt = kTextPanelHidden,
+                                  .doctorAt = {kDoctorInPanel.x + panelShiftX, kDoctorInPanel.y},
+                                  .doctorZ = 0});
+    textPanel = instructionPanel.panel();
+    doctor = instructionPanel.doctor();
     scheduleOnce(&Phase4::HintEntry, 0.5f);
-
-    doctor = createSkeletonAnimation(textPanel, "doctor.json", "doctor.atlas", 1, 1,
-                                     {kDoctorInPanel.x + panelShiftX, kDoctorInPanel.y}, 0);
-    doctor->setName("doctor");
     doctor->setScale(1, 1);
     doctor->setToSetupPose();
     doctor->setAnimation(1, "Idle_EB", false);
     schedule(&Phase4::randomeAnimationGirl);
 
-    createStepLabels();
+    instructionPanel.addInstructions(kStepLabels, {.sentenceColour = {0, 0, 0},
+                                                   .wordColour = kNameColour,
+                                                   .namePrefix = "stepLabels",
+                                                   .hidden = true});
+    fitStepLabels();
 
     if (isIphone5) applyWideScreenLayout();
 
-    lumi::Ref<GoogleAnalytics> analytics = GoogleAnalytics::create();
-    analytics->setName("googleAnalytics");
-    addChild(analytics);
-    analytics->call_google_analytics("QZT_Phase4");
-    scheduleOnce(&SceneLayer::EnabledKeyBack, 2.0f);
+    // The analytics reporter with "QZT_Phase4", the back key on after 2 s.
+    finishLevel();
     return true;
 }
 
@@ -198,41 +173,37 @@ void Phase4::createPanel() {
 }
 
 void Phase4::createPaintingTargets() {
-    auto target = [this](const char* name) {
-        lumi::Ref<lumi::RenderTexture> texture = lumi::RenderTexture::create(1024, 768);
+    auto target = [this](const char* name, RevealPainting& painting) {
+        lumi::Ref<lumi::RenderTexture> texture = RevealPainting::createTarget();
         texture->setName(name);
-        texture->setPosition(512, 384);
         lumi::RenderTexture* raw = texture.get();
         addChild(texture, 1);
+        painting.attach(raw);
         return raw;
     };
     // Each checkpoint is only a small box: a hidden brush picture at a tenth of its size.
-    auto checkpoints = [this](auto& list, const Vec2* points, int count, const char* member, int tag) {
-        for (int i = 1; i <= count; ++i) {
-            lumi::Sprite* dot = createSprite(this, "Brush.png", points[i - 1], 5);
-            dot->setName(indexedName(member, i));
-            dot->setVisible(false);
-            dot->setScale(0.1f);
-            if (tag != 0) dot->setTag(tag);
-            list[i] = dot;
-        }
+    auto checkpoints = [this](CheckpointSet& set, std::span<const Vec2> points, const char* member,
+                              const StrokeSpec& stroke, bool stateInTag) {
+        set.build(this, "Brush.png", points, 5,
+                  {.name = member, .firstNumber = 1, .stateInTag = stateInTag, .freeTag = kCheckpointFree,
+                   .coveredTag = kCheckpointCovered, .doneAt = stroke.doneAt});
+        for (size_t i = 0; i < set.size(); ++i) set.at(i)->setScale(0.1f);
     };
 
-    lipTexture = target("lipTexture");
+    lipTexture = target("lipTexture", lipPainting);
     painter = createSprite(this, "Brush.png", kParkingPoint, -100);
     painter->setName("painter");
     painter->setScale(0.3f);
     painter->setAnchorPoint({0.5f, 0});
     // Drawn into a snapshot, the brush clears what lies under it.
     painter->setBlendFunc({lumi::BlendFactor::Zero, lumi::BlendFactor::OneMinusSrcColor});
-    checkpoints(lipCheckpoints, kLipCheckpoints, kLipCheckpointCount, "lipCheckpoints", 0);
-    checkpoints(shadowCheckpoints, kShadowCheckpoints, kShadowCheckpointCount, "shadowCheckpoints",
-                kCheckpointFree);
-    shadowTexture = target("shadowTexture");
-    mascaraTexture = target("mascaraTexture");
-    checkpoints(mascaraCheckpoints, kMascaraCheckpoints, kMascaraCheckpointCount, "mascaraCheckpoints", 0);
-    blushTexture = target("blushTexture");
-    checkpoints(blushCheckpoints, kBlushCheckpoints, kBlushCheckpointCount, "blushCheckpoints", 0);
+    checkpoints(lipCheckpoints, kLipCheckpoints, "lipCheckpoints", kLipStroke, false);
+    checkpoints(shadowCheckpoints, kShadowCheckpoints, "shadowCheckpoints", kShadowStroke, true);
+    shadowTexture = target("shadowTexture", shadowPainting);
+    mascaraTexture = target("mascaraTexture", mascaraPainting);
+    checkpoints(mascaraCheckpoints, kMascaraCheckpoints, "mascaraCheckpoints", kMascaraStroke, false);
+    blushTexture = target("blushTexture", blushPainting);
+    checkpoints(blushCheckpoints, kBlushCheckpoints, "blushCheckpoints", kBlushStroke, false);
 
     for (int i = 1; i <= 2; ++i) {
         redMarks[i] = createSprite(this, "Red_indication.png", kRedMarks[i], 300);
@@ -242,29 +213,37 @@ void Phase4::createPaintingTargets() {
     }
 }
 
-void Phase4::createStepLabels() {
-    const InstructionArea area = instructionAreaIn(textPanel, kTextPanelShown.y, doctor);
+void Phase4::fitStepLabels() {
+    // Our font wraps differently from the one the places were chosen for: each step is fitted to the panel
+    // and its make-up name put over the same words in the sentence. The fitting finds single words, so a
+    // two-word name ("Eye Shadow") is fitted by its first word and then given its whole text again, its
+    // left edge staying where the first word begins.
+    struct Held {
+        lumi::Label* label;
+        std::string text;
+    };
+    std::vector<Held> held;
     for (int step = 1; step <= kStepCount; ++step) {
-        const StepLabelSpec& spec = kStepLabels[step];
-        lumi::Label* sentence = createLabel(textPanel, VukMultiLanguageString(spec.sentence), kLabelFont,
-                                            spec.position.x, spec.position.y, spec.size, {0, 0, 0}, kLabelTag);
-        sentence->setDimensions({spec.boxWidth, kSentenceBoxHeight});
-        sentence->setName("stepLabels[" + std::to_string(step) + "][1]");
-        lumi::Label* name = createLabel(textPanel, spec.name, kLabelFont, spec.namePosition.x, spec.namePosition.y,
-                                        spec.size, kNameColour, kLabelTag);
-        name->setName("stepLabels[" + std::to_string(step) + "][2]");
-        for (lumi::Label* label : {sentence, name}) {
-            label->setScale(1);
-            label->setVisible(false);
-        }
-        stepLabels[step] = {sentence, name};
-        // Our font wraps differently from the one the places were chosen for: fit the pair to the panel.
-        fitInstruction(sentence, {name}, area);
+        const std::vector<lumi::Label*>& labels = instructionPanel.group(step);
+        if (labels.size() < 2) continue;
+        lumi::Label* name = labels[1];
+        const std::string text = name->getString();
+        const size_t space = text.find(' ');
+        if (space == std::string::npos) continue;
+        held.push_back({name, text});
+        name->setString(text.substr(0, space));
+    }
+    instructionPanel.fitInstructions(kTextPanelShown.y);
+    for (const Held& h : held) {
+        const float firstWidth = h.label->getContentSize().width;
+        h.label->setString(h.text);
+        const float wholeWidth = h.label->getContentSize().width;
+        h.label->setPositionX(h.label->getPositionX() + h.label->getAnchorPoint().x * (wholeWidth - firstWidth));
     }
 }
 
 void Phase4::applyWideScreenLayout() {
-    settingPanel->setPositionX(-110);
+    placeBarForWideScreen({.x = -110});
     if (lumi::Node* previous = settingPanel->previousLevelButton)
         previous->setPositionX(previous->getPositionX() + 10);
     setScaleX(0.8f);
@@ -272,21 +251,19 @@ void Phase4::applyWideScreenLayout() {
 }
 
 void Phase4::HintEntry() {
-    for (auto& pair : stepLabels)
-        for (lumi::Label* label : pair)
-            if (label) label->setVisible(false);
+    instructionPanel.hideAll();
     ++hintStep;
     if (hintStep >= 1 && hintStep <= kStepCount) {
         const StepVoice& voice = kStepVoices[hintStep];
         playEffect(voice.file);
-        doctor->setAnimation(1, "Lipsing", false);
-        for (int i = 0; i < voice.moreLipsing; ++i) doctor->addAnimation(1, "Lipsing", false, 0);
-        for (lumi::Label* label : stepLabels[hintStep]) label->setVisible(true);
+        instructionPanel.speak(voice.moreLipsing);
+        instructionPanel.showGroup(hintStep);
     }
-    textPanel->runAction(MoveTo::create(0.3f, kTextPanelShown));
+    instructionPanel.raise(0.3f);
 }
 
-void Phase4::HintExit() { textPanel->runAction(MoveTo::create(0.3f, kTextPanelHidden)); }
+// The doctor slides out of view.
+void Phase4::HintExit() { instructionPanel.lower(0.3f); }
 
 void Phase4::Appreciation() { playEffect(kPraiseLines[lumi::random32() % 9]); }
 
@@ -299,14 +276,7 @@ void Phase4::Eye_Blink() {
                                                DelayTime::create(0.1f), ImageChange::create("ph4_rightPink_L_1.png")));
 }
 
-void Phase4::randomeAnimationGirl() {
-    lumi::TrackEntry* current = doctor->getCurrent(1);
-    if (current && current->hasNext()) return;
-    doctor->addAnimation(1, "Idle", false, 0);
-    doctor->addAnimation(1, "Idle", false, 0);
-    doctor->addAnimation(1, "Idle", false, 0);
-    doctor->addAnimation(1, "Idle_EB", false, 0);
-}
+void Phase4::randomeAnimationGirl() { instructionPanel.queueIdle(); }
 
 void Phase4::fun_eyeRotateStart() {
     leftLensEyeball->setPosition(restLeft + (touchPoint - restLeft) * followFactor);
@@ -321,12 +291,16 @@ void Phase4::fun_eyeRotateStop() {
 }
 
 void Phase4::describe(nlohmann::json& out) const {
-    SceneLayer::describe(out);
+    LevelLayer::describe(out);
     out["phase4"] = {
-        {"currentTool", currentTool},       {"eyeStep", eyeStep},
-        {"hintStep", hintStep},             {"lipCount", lipCount},
-        {"shadowCount", shadowCount},       {"mascaraCount", mascaraCount},
-        {"blushCount", blushCount},         {"shadowLeftCount", shadowLeftCount},
+        {"currentTool", currentTool},
+        {"eyeStep", static_cast<int>(eyeStep)},
+        {"hintStep", hintStep},
+        {"lipCount", lipCheckpoints.count()},
+        {"shadowCount", shadowCheckpoints.count()},
+        {"mascaraCount", mascaraCheckpoints.count()},
+        {"blushCount", blushCheckpoints.count()},
+        {"shadowLeftCount", shadowLeftCount},
         {"shadowRightCount", shadowRightCount}, {"lipstickStarted", lipstickStarted},
         {"shadowStarted", shadowStarted},   {"mascaraStarted", mascaraStarted},
         {"blushStarted", blushStarted},     {"soundBusy", soundBusy},
@@ -334,19 +308,4 @@ void Phase4::describe(nlohmann::json& out) const {
     };
 }
 
-void Phase4::TapSound() { playEffect("tap button.mp3"); }
-
-void Phase4::Show_setting() { settingPanel->ShowSettingPanel(); }
-
-void Phase4::Hide_setting() { settingPanel->HideSettingPanel(); }
-
 void Phase4::playEffect(const char* file) { lumi::AudioEngine::getInstance()->playEffect(file, false); }
-
-void Phase4::onKeyBackClicked() {
-    if (!claimExit()) return;
-    unscheduleAllCallbacks();
-    setKeypadEnabled(false);
-    TouchOff();
-    lumi::AudioEngine::getInstance()->stopAllEffects();
-    replaceWithRoundFade(1.0f, levelScreenScene());
-}

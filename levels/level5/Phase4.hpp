@@ -26,14 +26,27 @@
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/skeleton/SkeletonAnimation.hpp"
+#include "kit/CheckpointSet.hpp"
+#include "kit/DoctorPanel.hpp"
+#include "kit/RevealPainting.hpp"
 #include "levels/level5/Phase4Layout.hpp"
-#include "scenes/SceneLayer.hpp"
+#include "scenes/LevelLayer.hpp"
 
-class SettingPanel;
-class ParticleSetup;
 class HintAnimation;
 
-class Phase4 : public SceneLayer {
+// Progress of the eye procedure (the dump shows it as its number).
+enum class EyeStep {
+    Start = 0,        // drag the claw to the left eye's outer corner
+    LeftHooked = 1,   // tap the claw to pull the eye open
+    LeftOpen = 2,     // drag the left lens onto the eye
+    LeftLensIn = 3,   // tap the claw to let go
+    LeftDone = 4,     // the claw back in the panel: drag it to the right eye's outer corner
+    RightHooked = 5,  // tap the claw
+    RightOpen = 6,    // drag the right lens onto the eye
+    RightLensIn = 7,  // tap the claw: the eye procedure is over
+};
+
+class Phase4 : public LevelLayer {
 public:
     static constexpr int kToolCount = phase4::kToolCount;
     static constexpr int kStepCount = phase4::kStepCount;
@@ -58,20 +71,13 @@ public:
     void randomeAnimationGirl();
     void fun_eyeRotateStart();
     void fun_eyeRotateStop();
-    void TapSound();
-    void Show_setting();
-    void Hide_setting();
 
+    // A cancelled touch arrives here too (the level layer hands it on).
     void onTouchesBegan(const std::vector<lumi::Touch>& touches) override;
     void onTouchesMoved(const std::vector<lumi::Touch>& touches) override;
     void onTouchesEnded(const std::vector<lumi::Touch>& touches) override;
-    // A cancelled touch lets go of the tool like a lifted finger.
-    void onTouchesCancelled(const std::vector<lumi::Touch>& touches) override;
-    void onKeyBackClicked() override;
 
-    // Members; node members point at children the tree owns.
-    SettingPanel* settingPanel = nullptr;
-    ParticleSetup* particles = nullptr;
+    // Members; node members point at children the tree owns (settingPanel and particles: LevelLayer).
     HintAnimation* markerHintLeft = nullptr;
     HintAnimation* markerHintRight = nullptr;
     HintAnimation* pointerHint = nullptr;
@@ -89,7 +95,7 @@ public:
     lumi::Vec2 touchPoint;
     lumi::Layer* faceLayer = nullptr;
     int currentTool = 0;
-    int eyeStep = 0;
+    EyeStep eyeStep = EyeStep::Start;
 
     // The patient (names as in the dump).
     lumi::Sprite* body = nullptr;
@@ -121,23 +127,22 @@ public:
     lumi::Sprite* leftBlush = nullptr;
     lumi::Sprite* rightBlush = nullptr;
 
-    std::array<lumi::Sprite*, kLipCheckpointCount + 1> lipCheckpoints{};
-    std::array<lumi::Sprite*, kShadowCheckpointCount + 1> shadowCheckpoints{};
-    std::array<lumi::Sprite*, kMascaraCheckpointCount + 1> mascaraCheckpoints{};
-    std::array<lumi::Sprite*, kBlushCheckpointCount + 1> blushCheckpoints{};
-    std::array<int, kLipCheckpointCount + 1> lipCovered{};
-    std::array<int, kMascaraCheckpointCount + 1> mascaraCovered{};
-    std::array<int, kBlushCheckpointCount + 1> blushCovered{};
-    int lipCount = 0;
-    int shadowCount = 0;
-    int mascaraCount = 0;
-    int blushCount = 0;
+    // The checkpoints with their covered flags (eye shadow: in the tags) and counters.
+    CheckpointSet lipCheckpoints;
+    CheckpointSet shadowCheckpoints;
+    CheckpointSet mascaraCheckpoints;
+    CheckpointSet blushCheckpoints;
     int shadowLeftCount = 0;
     int shadowRightCount = 0;
     lumi::RenderTexture* lipTexture = nullptr;
     lumi::RenderTexture* shadowTexture = nullptr;
     lumi::RenderTexture* mascaraTexture = nullptr;
     lumi::RenderTexture* blushTexture = nullptr;
+    // The painting on each target.
+    RevealPainting lipPainting;
+    RevealPainting shadowPainting;
+    RevealPainting mascaraPainting;
+    RevealPainting blushPainting;
     lumi::Sprite* painter = nullptr;
     int lipstickStarted = 0;
     int shadowStarted = 0;
@@ -150,9 +155,9 @@ public:
     lumi::Vec2 restLeft;
     lumi::Vec2 restRight;
     float followFactor = 0;
+    DoctorPanel instructionPanel;  // textPanel, doctor and stepLabels[step][1 sentence, 2 name]
     lumi::Sprite* textPanel = nullptr;
     lumi::SkeletonAnimation* doctor = nullptr;
-    std::array<std::array<lumi::Label*, 2>, kStepCount + 1> stepLabels{};  // [step][1 sentence, 2 name]
     int hintStep = 0;
 
 private:
@@ -160,7 +165,7 @@ private:
     void createPatient();
     void createPanel();
     void createPaintingTargets();
-    void createStepLabels();
+    void fitStepLabels();
     void applyWideScreenLayout();
 
     // Touch handling and the eye procedure (Phase4Tools.cpp).
@@ -178,13 +183,13 @@ private:
     // The make-up, the hair and the dress (Phase4MakeUp.cpp).
     struct Stroke {
         const phase4::StrokeSpec* spec;
-        lumi::RenderTexture* texture;
-        int* count;
+        RevealPainting* painting;
+        CheckpointSet* checkpoints;
     };
     Stroke strokeFor(int tool);
     void pickUpMakeUp(int tool);
     void strokeMove(int tool, const lumi::Touch& touch);
-    bool coverNextCheckpoint(int tool);
+    void coverNextCheckpoint(int tool);
     void updateStrokeHints(int tool);
     void paintAlong(const Stroke& stroke, lumi::Vec2 current, lumi::Vec2 previous);
     void finishEyeShadow();
@@ -195,8 +200,6 @@ private:
     void putOnHair();
     void putOnDress();
     void returnBrush(int tool);
-    // Draws nodes into a stroke's target (begin ... end).
-    void snapshot(lumi::RenderTexture* target, std::initializer_list<lumi::Node*> nodes);
     void sendToolHome(lumi::Sprite* tool, int slot, float delay);
     void scheduleNextStep();
     void playEffect(const char* file);

@@ -4,6 +4,7 @@
 // are before the wide-screen shift (the scene subtracts panelShiftX).
 
 #include "engine/core/Math.hpp"
+#include "kit/DoctorPanel.hpp"
 
 namespace phase4 {
 
@@ -91,7 +92,7 @@ constexpr lumi::Vec2 kLipsPosition{535.02216f, 319.06778f};
 
 constexpr lumi::Vec2 kToolProbeStart{526.915771f, 436.853699f};
 constexpr lumi::Vec2 kRedMarks[3] = {{0, 0}, {414, 477}, {658, 469}};
-constexpr lumi::Vec2 kTextPanelStart{872.57251f, -500};
+constexpr lumi::Vec2 kTextPanelStart{872.57251f, -500};  // before the wide-screen shift
 constexpr lumi::Vec2 kTextPanelShown{872.57251f, 77};
 constexpr lumi::Vec2 kTextPanelHidden{872.5725f, -500};
 constexpr lumi::Vec2 kDoctorInPanel{497.913269f, 13.093757f};
@@ -209,26 +210,22 @@ constexpr lumi::Vec2 kBlushCheckpoints[82] = {
 };
 
 
-// One step of the instruction panel: the sentence (translated, boxed) and the make-up name (as written).
-struct StepLabelSpec {
-    const char* sentence;
-    float size;
-    float boxWidth;
-    lumi::Vec2 position;
-    const char* name;
-    lumi::Vec2 namePosition;
-};
-
-constexpr StepLabelSpec kStepLabels[kStepCount + 1] = {
-    {},
-    {"Congratulations Operation Completed Now Help Her For Makeover", 25, 400, {216, 33}, "Makeover", {217, 39}},
-    {"Well Done The Eyes Looks Perfect Now Let\u2019s Apply The Eye Shadow", 25, 400, {224, 16}, "Eye Shadow",
-     {349, 59}},
-    {"Now Apply Mascara", 40, 400, {225, 7}, "Mascara", {333, 75}},
-    {"Now Use The Lipstick", 40, 400, {225, 7}, "Lipstick", {350, 76}},
-    {"Wonderful Now Apply The Blush", 35, 400, {229, 25}, "Blush", {264, 44}},
-    {"Now Select a Cool Hair Style For Her", 37, 350, {221, 24}, "Hair Style", {150, 41}},
-    {"Everything is Perfect Let\u2019s Get a Beautiful Dress", 30, 400, {221, 24}, "Dress", {332, 56}},
+// The instruction panel: per step its sentence (translated, boxed) and its make-up name (as written).
+constexpr InstructionLine kStepLabels[] = {
+    {1, "Congratulations Operation Completed Now Help Her For Makeover", {216, 33}, 25, 400},
+    {1, "Makeover", {217, 39}, 25},
+    {2, "Well Done The Eyes Looks Perfect Now Let\u2019s Apply The Eye Shadow", {224, 16}, 25, 400},
+    {2, "Eye Shadow", {349, 59}, 25},
+    {3, "Now Apply Mascara", {225, 7}, 40, 400},
+    {3, "Mascara", {333, 75}, 40},
+    {4, "Now Use The Lipstick", {225, 7}, 40, 400},
+    {4, "Lipstick", {350, 76}, 40},
+    {5, "Wonderful Now Apply The Blush", {229, 25}, 35, 400},
+    {5, "Blush", {264, 44}, 35},
+    {6, "Now Select a Cool Hair Style For Her", {221, 24}, 37, 350},
+    {6, "Hair Style", {150, 41}, 37},
+    {7, "Everything is Perfect Let\u2019s Get a Beautiful Dress", {221, 24}, 30, 400},
+    {7, "Dress", {332, 56}, 30},
 };
 
 // Each step's voice line and how many more "Lipsing" the doctor queues after the first.

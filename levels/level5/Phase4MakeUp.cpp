@@ -10,6 +10,7 @@
 #include "engine/core/IntervalActions.hpp"
 #include "kit/HintAnimation.hpp"
 #include "kit/Parking.hpp"
+#include "kit/PanelTool.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/ZorderChange.hpp"
 #include "levels/level5/Phase4.hpp"
@@ -27,27 +28,21 @@ using namespace phase4;
 
 namespace {
 
-bool anyUncovered(const int* covered, int first, int last) {
-    for (int i = first; i <= last; ++i)
-        if (!covered[i]) return true;
-    return false;
-}
+// Checkpoint ranges of one side of the face (indices from 0).
+constexpr CheckpointRange kMascaraLeft{0, kMascaraLeftLast};
+constexpr CheckpointRange kMascaraRight{kMascaraLeftLast};
+constexpr CheckpointRange kBlushLeft{0, kBlushLeftLast};
+constexpr CheckpointRange kBlushRight{kBlushLeftLast};
 
 }  // namespace
 
 Phase4::Stroke Phase4::strokeFor(int tool) {
     switch (tool) {
-        case kEyeShadow: return {&kShadowStroke, shadowTexture, &shadowCount};
-        case kMascara: return {&kMascaraStroke, mascaraTexture, &mascaraCount};
-        case kLipstick: return {&kLipStroke, lipTexture, &lipCount};
-        default: return {&kBlushStroke, blushTexture, &blushCount};
+        case kEyeShadow: return {&kShadowStroke, &shadowPainting, &shadowCheckpoints};
+        case kMascara: return {&kMascaraStroke, &mascaraPainting, &mascaraCheckpoints};
+        case kLipstick: return {&kLipStroke, &lipPainting, &lipCheckpoints};
+        default: return {&kBlushStroke, &blushPainting, &blushCheckpoints};
     }
-}
-
-void Phase4::snapshot(lumi::RenderTexture* target, std::initializer_list<lumi::Node*> nodes) {
-    target->begin();
-    for (lumi::Node* node : nodes) target->visitNode(node);
-    target->end();
 }
 
 // --- touch begin ---
@@ -67,18 +62,19 @@ void Phase4::pickUpMakeUp(int tool) {
                 rightShadowedLid->setPosition(kRightLidOnEye);
                 leftClosedLid->setPosition(kLeftLidOnEye);
                 rightClosedLid->setPosition(kRightLidOnEye);
-                snapshot(shadowTexture, {leftClosedLid, rightClosedLid});
+                lumi::Node* const lids[] = {leftClosedLid, rightClosedLid};
+                shadowPainting.takeSnapshot(lids);
                 Park(leftClosedLid);
                 Park(rightClosedLid);
             }
             return;
         case kMascara:
-            if (anyUncovered(mascaraCovered.data(), 1, kMascaraLeftLast)) markerHintLeft->RoundHint({464, 413}, 0.1f);
-            if (anyUncovered(mascaraCovered.data(), kMascaraLeftLast + 1, kMascaraCheckpointCount))
-                markerHintRight->RoundHint({625, 409}, 0.1f);
+            if (mascaraCheckpoints.anyUncovered(kMascaraLeft)) markerHintLeft->RoundHint({464, 413}, 0.1f);
+            if (mascaraCheckpoints.anyUncovered(kMascaraRight)) markerHintRight->RoundHint({625, 409}, 0.1f);
             if (!mascaraStarted) {
                 mascaraStarted = 1;
-                snapshot(mascaraTexture, {background, faceLayer});
+                lumi::Node* const face[] = {background, faceLayer};
+                mascaraPainting.takeSnapshot(face);
                 leftLashes->setVisible(true);
                 rightLashes->setVisible(true);
             }
@@ -87,7 +83,8 @@ void Phase4::pickUpMakeUp(int tool) {
             markerHintLeft->RoundHint({537, 324}, 0.1f);
             if (!lipstickStarted) {
                 lipstickStarted = 1;
-                snapshot(lipTexture, {lips});
+                lumi::Node* const oldLips[] = {lips};
+                lipPainting.takeSnapshot(oldLips);
                 Park(lips);
             }
             return;
@@ -96,12 +93,12 @@ void Phase4::pickUpMakeUp(int tool) {
             blushBrush->setVisible(false);
             useTools[kBlush]->setVisible(true);
             useTools[kBlush]->setPosition(touchPoint);
-            if (anyUncovered(blushCovered.data(), 1, kBlushLeftLast)) markerHintLeft->RoundHint({438, 353}, 0.1f);
-            if (anyUncovered(blushCovered.data(), kBlushLeftLast + 1, kBlushCheckpointCount))
-                markerHintRight->RoundHint({639, 354}, 0.1f);
+            if (blushCheckpoints.anyUncovered(kBlushLeft)) markerHintLeft->RoundHint({438, 353}, 0.1f);
+            if (blushCheckpoints.anyUncovered(kBlushRight)) markerHintRight->RoundHint({639, 354}, 0.1f);
             if (!blushStarted) {
                 blushStarted = 1;
-                snapshot(blushTexture, {background, faceLayer});
+                lumi::Node* const face[] = {background, faceLayer};
+                blushPainting.takeSnapshot(face);
                 leftBlush->setVisible(true);
                 rightBlush->setVisible(true);
             }
@@ -118,7 +115,7 @@ void Phase4::strokeMove(int tool, const lumi::Touch& touch) {
     const Stroke stroke = strokeFor(tool);
     coverNextCheckpoint(tool);
     updateStrokeHints(tool);
-    if (*stroke.count == stroke.spec->doneAt) {
+    if (stroke.checkpoints->count() == stroke.spec->doneAt) {
         switch (tool) {
             case kEyeShadow: return finishEyeShadow();
             case kMascara: return finishMascara();
@@ -129,104 +126,57 @@ void Phase4::strokeMove(int tool, const lumi::Touch& touch) {
     paintAlong(stroke, convertToNodeSpace(touch.getLocation()), convertToNodeSpace(touch.getPreviousLocation()));
 }
 
-bool Phase4::coverNextCheckpoint(int tool) {
+void Phase4::coverNextCheckpoint(int tool) {
     const Stroke stroke = strokeFor(tool);
-    const lumi::Rect brush = painter->getBoundingBox();
-    for (int i = 1; i <= stroke.spec->tested; ++i) {
-        lumi::Sprite* checkpoint = nullptr;
-        bool covered = false;
-        switch (tool) {
-            case kEyeShadow:
-                checkpoint = shadowCheckpoints[i];
-                covered = checkpoint->getTag() != kCheckpointFree;
-                break;
-            case kMascara:
-                checkpoint = mascaraCheckpoints[i];
-                covered = mascaraCovered[i] != 0;
-                break;
-            case kLipstick:
-                checkpoint = lipCheckpoints[i];
-                covered = lipCovered[i] != 0;
-                break;
-            default:
-                checkpoint = blushCheckpoints[i];
-                covered = blushCovered[i] != 0;
-                break;
-        }
-        if (covered || !checkpoint->getBoundingBox().intersectsRect(brush)) continue;
-
-        // The brush sound starts at most every half second, and only for new ground.
-        if (!soundBusy) {
-            soundBusy = 1;
-            const unsigned id = lumi::AudioEngine::getInstance()->playEffect(stroke.spec->brushSound, false);
-            if (tool == kBlush) blushSound = id;
-            scheduleOnce(&Phase4::SFX_active, 0.5f);
-        }
-        switch (tool) {
-            case kEyeShadow: checkpoint->setTag(kCheckpointCovered); break;
-            case kMascara: mascaraCovered[i] = 1; break;
-            case kLipstick: lipCovered[i] = 1; break;
-            default: blushCovered[i] = 1; break;
-        }
-        ++*stroke.count;
-        if (tool == kLipstick) markerHintLeft->HideRoundHint();
-        return true;
+    const std::optional<size_t> covered = stroke.checkpoints->coverFirstMeeting(
+        painter->getBoundingBox(), {0, static_cast<size_t>(stroke.spec->tested)});
+    if (!covered) return;
+    // The brush sound starts at most every half second, and only for new ground.
+    if (!soundBusy) {
+        soundBusy = 1;
+        const unsigned id = lumi::AudioEngine::getInstance()->playEffect(stroke.spec->brushSound, false);
+        if (tool == kBlush) blushSound = id;
+        scheduleOnce(&Phase4::SFX_active, 0.5f);
     }
-    return false;
+    if (tool == kLipstick) markerHintLeft->HideRoundHint();
 }
 
 void Phase4::updateStrokeHints(int tool) {
     const lumi::Rect brush = painter->getBoundingBox();
-    auto coveredMet = [&brush](const auto& checkpoints, const auto& covered, int first, int last) {
-        for (int i = first; i <= last; ++i)
-            if (covered[i] && checkpoints[i]->getBoundingBox().intersectsRect(brush)) return true;
-        return false;
-    };
     switch (tool) {
         case kEyeShadow:
             if (brush.intersectsRect(kShadowLeftArea)) markerHintLeft->HideRoundHint();
             if (brush.intersectsRect(kShadowRightArea)) markerHintRight->HideRoundHint();
-            for (int i = 1; i <= kShadowCheckpointCount; ++i) {
-                lumi::Sprite* checkpoint = shadowCheckpoints[i];
+            // Covered checkpoints under the brush count once more, for their side.
+            for (size_t i = 0; i < shadowCheckpoints.size(); ++i) {
+                lumi::Node* checkpoint = shadowCheckpoints.at(i);
                 if (checkpoint->getTag() != kCheckpointCovered || !checkpoint->getBoundingBox().intersectsRect(brush))
                     continue;
                 checkpoint->setTag(kCheckpointCountedForSide);
-                ++(i <= kShadowLeftLast ? shadowLeftCount : shadowRightCount);
+                ++(i < kShadowLeftLast ? shadowLeftCount : shadowRightCount);
             }
             return;
         case kMascara:
-            if (coveredMet(mascaraCheckpoints, mascaraCovered, 1, kMascaraLeftLast)) markerHintLeft->HideRoundHint();
-            if (coveredMet(mascaraCheckpoints, mascaraCovered, kMascaraLeftLast + 1, kMascaraCheckpointCount))
-                markerHintRight->HideRoundHint();
+            if (mascaraCheckpoints.anyCoveredMeeting(brush, kMascaraLeft)) markerHintLeft->HideRoundHint();
+            if (mascaraCheckpoints.anyCoveredMeeting(brush, kMascaraRight)) markerHintRight->HideRoundHint();
             return;
         case kBlush:
-            if (coveredMet(blushCheckpoints, blushCovered, 1, kBlushLeftLast)) markerHintLeft->HideRoundHint();
-            if (coveredMet(blushCheckpoints, blushCovered, kBlushLeftLast + 1, kBlushCheckpointCount))
-                markerHintRight->HideRoundHint();
+            if (blushCheckpoints.anyCoveredMeeting(brush, kBlushLeft)) markerHintLeft->HideRoundHint();
+            if (blushCheckpoints.anyCoveredMeeting(brush, kBlushRight)) markerHintRight->HideRoundHint();
             return;
         default: return;
     }
 }
 
 void Phase4::paintAlong(const Stroke& stroke, Vec2 current, Vec2 previous) {
-    const float d = current.distance(previous);
-    stroke.texture->begin();
-    if (d > 1) {
-        const int stamps = static_cast<int>(d);
-        for (int i = 0; i < stamps; ++i) {
-            painter->setPosition(current + (previous - current) * (static_cast<float>(i) / d) +
-                                 stroke.spec->stampOffset);
-            stroke.texture->visitNode(painter);
-        }
-    }
-    stroke.texture->end();
+    stroke.painting->eraseAlong(painter, current, previous, {.stampOffset = stroke.spec->stampOffset});
 }
 
 // --- completions ---
 
 void Phase4::finishEyeShadow() {
     particles->ResetParticle(false, {538, 425}, 0.1f);
-    shadowTexture->clear(0, 0, 0, 0);
+    shadowPainting.clear();
     HintExit();
     scheduleNextStep();
     settingPanel->ShowSettingPanel();
@@ -240,18 +190,18 @@ void Phase4::finishEyeShadow() {
     rightClosedLid->setPosition(kRightLidOnEye);
     leftClosedLid->setTexture("ph4_Close_lefteyeshadow.png");
     rightClosedLid->setTexture("ph4_Close_righteyeshadow.png");
-    panelIcons[kMascara]->setOpacity(255);
+    setToolState(panelIcons[kMascara], PanelToolState::Ready);
     sendToolHome(useTools[kEyeShadow], kEyeShadow, 0.5f);
     shadowBrush->runAction(Sequence::create(DelayTime::create(1.0f), Show::create()));
     stopPickUpFade(kEyeShadow);
-    panelIcons[kEyeShadow]->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0, 150)));
-    shadowBrush->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0, 150)));
+    panelIcons[kEyeShadow]->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0, kToolUsed)));
+    shadowBrush->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0, kToolUsed)));
     currentTool = 0;
 }
 
 void Phase4::finishMascara() {
     particles->ResetParticle(false, lips->getPosition(), 0.1f);
-    mascaraTexture->clear(0, 0, 0, 0);
+    mascaraPainting.clear();
     markerHintLeft->HideRoundHint();
     markerHintRight->HideRoundHint();
     HintExit();
@@ -269,14 +219,14 @@ void Phase4::finishMascara() {
     sendToolHome(useTools[kMascara], kMascara, 0.5f);
     stopPickUpFade(kMascara);
     panelIcons[kMascara]->runAction(
-        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, 150)));
+        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
     currentTool = 0;
 }
 
 void Phase4::finishLipstick() {
     particles->ResetParticle(false, {538, 323}, 0.1f);
-    lipTexture->clear(0, 0, 0, 0);
-    panelIcons[kBlush]->setOpacity(255);
+    lipPainting.clear();
+    setToolState(panelIcons[kBlush], PanelToolState::Ready);
     blushBrush->setOpacity(255);
     HintExit();
     scheduleNextStep();
@@ -290,7 +240,7 @@ void Phase4::finishLipstick() {
     sendToolHome(useTools[kLipstick], kLipstick, 0.5f);
     stopPickUpFade(kLipstick);
     panelIcons[kLipstick]->runAction(
-        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, 150)));
+        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
     currentTool = 0;
 }
 
@@ -299,16 +249,16 @@ void Phase4::finishBlush() {
     markerHintRight->HideRoundHint();
     settingPanel->ShowSettingPanel();
     particles->ResetParticle(false, {538, 370}, 0.1f);
-    blushTexture->clear(0, 0, 0, 0);
+    blushPainting.clear();
     Appreciation();
-    panelIcons[kHairStyle]->setOpacity(255);
+    setToolState(panelIcons[kHairStyle], PanelToolState::Ready);
     lumi::AudioEngine::getInstance()->stopEffect(blushSound);
     HintExit();
     scheduleNextStep();
     sendToolHome(useTools[kBlush], kBlush, 0.5f);
-    blushBrush->runAction(Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, 150)));
+    blushBrush->runAction(Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
     stopPickUpFade(kBlush);
-    panelIcons[kBlush]->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0, 150)));
+    panelIcons[kBlush]->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0, kToolUsed)));
     currentTool = 0;
 }
 
@@ -346,10 +296,10 @@ void Phase4::putOnHair() {
     // Placed: its "ready again" fade must not make it available once more.
     stopPickUpFade(kHairStyle);
     icon->runAction(MoveTo::create(0.5f, panelSlots[kHairStyle]));
-    icon->runAction(Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, 150)));
+    icon->runAction(Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
     Appreciation();
     playEffect("Hair Put.mp3");
-    panelIcons[kDress]->setOpacity(255);
+    setToolState(panelIcons[kDress], PanelToolState::Ready);
     particles->ResetParticle(false, {520.91705f, 604.5751f}, 0.1f);
     hair->setScale(0);
     newHair->setScale(1);
@@ -364,7 +314,7 @@ void Phase4::putOnDress() {
     Appreciation();
     stopPickUpFade(kDress);
     icon->runAction(MoveTo::create(0.5f, panelSlots[kDress]));
-    icon->runAction(Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, 150)));
+    icon->runAction(Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
     playEffect("Dress Put.mp3");
     // The end of the level and of the game: the celebration, and only the button bar answers from now on.
     particles->ResetParticle(true, {384, 512}, 0.1f);

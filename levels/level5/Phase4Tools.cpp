@@ -10,6 +10,7 @@
 #include "kit/HintAnimation.hpp"
 #include "kit/ImageChange.hpp"
 #include "kit/Parking.hpp"
+#include "kit/PanelTool.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/ZorderChange.hpp"
 #include "levels/level5/Phase4.hpp"
@@ -43,7 +44,7 @@ void Phase4::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
     if (touches.empty()) return;
     touchPoint = SceneLayer::touchPoint(touches);
 
-    if (nextButton->getBoundingBox().containsPoint(touchPoint) && nextButton->getOpacity() == 255)
+    if (contains(nextButton, touchPoint) && nextButton->getOpacity() == 255)
         turnToPageTwo();
 
     for (int i = 1; i <= kToolCount; ++i) {
@@ -53,7 +54,7 @@ void Phase4::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
         }
     }
 
-    if (useTools[kClaw]->getBoundingBox().containsPoint(touchPoint)) tapClaw();
+    if (contains(useTools[kClaw], touchPoint)) tapClaw();
 }
 
 void Phase4::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
@@ -94,21 +95,19 @@ void Phase4::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
     currentTool = 0;
 }
 
-void Phase4::onTouchesCancelled(const std::vector<lumi::Touch>& touches) { onTouchesEnded(touches); }
-
 // --- the panel ---
 
 bool Phase4::canPickUp(int tool) const {
     lumi::Sprite* icon = panelIcons[tool];
-    return icon->getBoundingBox().containsPoint(touchPoint) && icon->getOpacity() == 255 && icon->isVisible();
+    return contains(icon, touchPoint) && isReady(icon) && icon->isVisible();
 }
 
 void Phase4::pickUpTool(int tool) {
     lumi::Sprite* icon = panelIcons[tool];
     currentTool = tool;
     playEffect("tap button.mp3");
-    icon->setOpacity(254);
-    lumi::Action* fade = icon->runAction(Sequence::create(DelayTime::create(0.8f), FadeTo::create(0, 255)));
+    setToolState(icon, PanelToolState::Waiting);
+    lumi::Action* fade = icon->runAction(Sequence::create(DelayTime::create(0.8f), FadeTo::create(0, kToolReady)));
     fade->setTag(kPickUpFadeTag);
 
     switch (tool) {
@@ -117,8 +116,8 @@ void Phase4::pickUpTool(int tool) {
             useTools[kClaw]->setVisible(true);
             useTools[kClaw]->setPosition(touchPoint);
             pointerHint->HideHint();
-            if (eyeStep == 0) markerHintLeft->RoundHint({423, 449}, 0.1f);
-            if (eyeStep == 4) markerHintLeft->RoundHint({646, 449}, 0.1f);
+            if (eyeStep == EyeStep::Start) markerHintLeft->RoundHint({423, 449}, 0.1f);
+            if (eyeStep == EyeStep::LeftDone) markerHintLeft->RoundHint({646, 449}, 0.1f);
             return;
         case kMascara:
         case kLipstick:
@@ -127,7 +126,7 @@ void Phase4::pickUpTool(int tool) {
             useTools[tool]->setPosition(touchPoint);
             return pickUpMakeUp(tool);
         case kLeftLens:
-            if (eyeStep == 3) return;
+            if (eyeStep == EyeStep::LeftLensIn) return;
             icon->setPosition(touchPoint);
             markerHintLeft->RoundHint({466, 434}, 0.1f);
             pointerHint->HideHint();
@@ -146,7 +145,7 @@ void Phase4::stopPickUpFade(int tool) { panelIcons[tool]->stopActionByTag(kPickU
 void Phase4::turnToPageTwo() {
     nextButton->stopAllActions();
     nextButton->setScale(1);
-    panelIcons[kLipstick]->setOpacity(255);
+    setToolState(panelIcons[kLipstick], PanelToolState::Ready);
     playEffect("Other button.mp3");
     nextButton->setOpacity(150);
     for (int i = 1; i <= kToolCount; ++i) panelIcons[i]->setScale(i <= kMascara ? 0.0f : 1.0f);
@@ -154,10 +153,10 @@ void Phase4::turnToPageTwo() {
 
 void Phase4::hintForToolLetGo(int tool) {
     const float fromX = -static_cast<float>(panelShiftX);
-    if (tool == kClaw && eyeStep == 0) pointerHint->OneWayHintAnimation(1, 86 + fromX, 516, 435, 440, -1, 1);
-    if (tool == kClaw && eyeStep == 4) pointerHint->OneWayHintAnimation(1, 86 + fromX, 516, 648, 446, -1, 1);
-    if (tool == kLeftLens && eyeStep != 3) pointerHint->OneWayHintAnimation(0.5f, 96 + fromX, 431, 471, 425, -1, 1);
-    if (tool == kRightLens && eyeStep != 7) pointerHint->OneWayHintAnimation(1, 85 + fromX, 344, 632, 430, -1, 1);
+    if (tool == kClaw && eyeStep == EyeStep::Start) pointerHint->OneWayHintAnimation(1, 86 + fromX, 516, 435, 440, -1, 1);
+    if (tool == kClaw && eyeStep == EyeStep::LeftDone) pointerHint->OneWayHintAnimation(1, 86 + fromX, 516, 648, 446, -1, 1);
+    if (tool == kLeftLens && eyeStep != EyeStep::LeftLensIn) pointerHint->OneWayHintAnimation(0.5f, 96 + fromX, 431, 471, 425, -1, 1);
+    if (tool == kRightLens && eyeStep != EyeStep::RightLensIn) pointerHint->OneWayHintAnimation(1, 85 + fromX, 344, 632, 430, -1, 1);
 }
 
 void Phase4::returnTool(int tool) {
@@ -198,7 +197,7 @@ void Phase4::dragClaw() {
     const bool left = probe.intersectsRect(kLeftHookZone) || kLeftCornerByFinger.containsPoint(touchPoint);
     const bool right = probe.intersectsRect(kRightHookZone) || kRightCornerByFinger.containsPoint(touchPoint);
 
-    if (left && eyeStep == 0) {
+    if (left && eyeStep == EyeStep::Start) {
         markerHintLeft->HideRoundHint();
         redMarks[1]->setVisible(true);
         Appreciation();
@@ -206,16 +205,16 @@ void Phase4::dragClaw() {
         pointerHint->OneWayHintAnimation(0.2f, 405, 509, 400, 546, -1, 1);
         claw->setPosition(kClawHookedLeft);
         claw->setFlippedX(true);
-        eyeStep = 1;
+        eyeStep = EyeStep::LeftHooked;
         currentTool = 0;  // hooked: lifting the finger leaves it in the eye
-    } else if (right && eyeStep == 4) {
+    } else if (right && eyeStep == EyeStep::LeftDone) {
         markerHintLeft->HideRoundHint();
         redMarks[2]->setVisible(true);
         settingPanel->ShowSettingPanel();
         Appreciation();
         pointerHint->OneWayHintAnimation(0.2f, 667, 467, 681, 511, -1, 1);
         claw->setPosition(kClawHookedRight);
-        eyeStep = 5;
+        eyeStep = EyeStep::RightHooked;
         currentTool = 0;
     }
 }
@@ -228,7 +227,7 @@ void Phase4::tapClaw() {
                                          Hide::create(), Place::create(kParkingPoint)));
     };
     switch (eyeStep) {
-        case 1:  // pull the left eye open
+        case EyeStep::LeftHooked:  // pull the left eye open
             claw->runAction(MoveTo::create(0.5f, kClawPullLeft));
             pointerHint->HideHint();
             redMarks[1]->setVisible(false);
@@ -236,16 +235,16 @@ void Phase4::tapClaw() {
             playEffect("Skin pull With Claw.mp3");
             pointerHint->OneWayHintAnimation(0.5f, 96 + fromX, 431, 471, 425, -1, 1);
             leftEye->runAction(ImageChange::create("ph4_left_eye2.png", 0.3f));
-            panelIcons[kLeftLens]->setOpacity(255);
-            eyeStep = 2;
+            setToolState(panelIcons[kLeftLens], PanelToolState::Ready);
+            eyeStep = EyeStep::LeftOpen;
             return;
-        case 3:  // let the left eye go, the claw back to the panel
+        case EyeStep::LeftLensIn:  // let the left eye go, the claw back to the panel
             claw->runAction(MoveTo::create(0.5f, kClawHookedLeft));
             pointerHint->HideHint();
             settingPanel->ShowSettingPanel();
             playEffect("Skin pull With Claw.mp3");
             leftEye->runAction(ImageChange::create("ph4_left_eye1.png", 0.3f));
-            eyeStep = 4;
+            eyeStep = EyeStep::LeftDone;
             particles->ResetParticle(false, {464.9829f, 432.8005f}, 0.3f);
             pointerHint->OneWayHintAnimation(1.5f, 86 + fromX, 516, 648, 446, -1, 1);
             claw->runAction(
@@ -254,18 +253,18 @@ void Phase4::tapClaw() {
             panelIcons[kClaw]->runAction(Sequence::create(DelayTime::create(1.1f), Show::create()));
             currentTool = 0;
             return;
-        case 5:  // pull the right eye open
+        case EyeStep::RightHooked:  // pull the right eye open
             claw->runAction(MoveTo::create(0.5f, kClawPullRight));
             pointerHint->HideHint();
             redMarks[2]->setVisible(false);
             settingPanel->ShowSettingPanel();
             playEffect("Skin pull With Claw.mp3");
             pointerHint->OneWayHintAnimation(0.2f, 85 + fromX, 344, 632, 430, -1, 1);
-            panelIcons[kRightLens]->setOpacity(255);
+            setToolState(panelIcons[kRightLens], PanelToolState::Ready);
             rightEye->runAction(ImageChange::create("ph4_right_eye2.png", 0.3f));
-            eyeStep = 6;
+            eyeStep = EyeStep::RightOpen;
             return;
-        case 7:  // let the right eye go: the eyes close, the claw is finished
+        case EyeStep::RightLensIn:  // let the right eye go: the eyes close, the claw is finished
             claw->runAction(MoveTo::create(0.5f, kClawHookedRight));
             markerHintLeft->HideHint();
             pointerHint->HideHint();
@@ -280,9 +279,9 @@ void Phase4::tapClaw() {
             sendClawHome();
             stopPickUpFade(kClaw);
             panelIcons[kClaw]->runAction(
-                Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, 150)));
+                Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
             shadowBrush->setOpacity(255);
-            panelIcons[kEyeShadow]->setOpacity(255);
+            setToolState(panelIcons[kEyeShadow], PanelToolState::Ready);
             currentTool = 0;
             return;
         default: return;  // hanging in the eye while it waits for its lens, or not out at all
@@ -298,7 +297,7 @@ void Phase4::dragLens(int tool) {
     // The probe under the lens touching the eyeball places it; so does the finger on the eyeball, where the
     // pointing hand leads it.
     const lumi::Rect eyeBox = eyeball->getBoundingBox();
-    if (!toolProbe->getBoundingBox().intersectsRect(eyeBox) && !eyeBox.containsPoint(touchPoint)) return;
+    if (!meets(toolProbe, eyeball) && !eyeBox.containsPoint(touchPoint)) return;
 
     settingPanel->ShowSettingPanel();
     (isLeft ? leftLensEyeball : rightLensEyeball)->setScale(1);
@@ -318,8 +317,8 @@ void Phase4::dragLens(int tool) {
     stopPickUpFade(tool);
     icon->setScale(0);
     icon->setPosition(kParkingPoint);
-    icon->setOpacity(254);
-    eyeStep = isLeft ? 3 : 7;
+    setToolState(icon, PanelToolState::Waiting);
+    eyeStep = isLeft ? EyeStep::LeftLensIn : EyeStep::RightLensIn;
     currentTool = 0;
 }
 

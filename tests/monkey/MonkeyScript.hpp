@@ -22,18 +22,21 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "scenes/LevelTable.hpp"
+
 namespace lumi::monkey {
 
-// The scene class of level k (levels 4 and 5 swap their classes' numbers).
+// The scene class of level k, by the level table (levels 4 and 5 swap their classes' numbers).
 inline std::string levelClass(int level) {
-    static const char* kClasses[] = {"Phase1", "Phase2", "Phase3", "Phase5", "Phase4"};
-    return kClasses[std::clamp(level, 1, 5) - 1];
+    const std::span<const LevelRow> rows = levelTable();
+    return levelRow(std::clamp(level, 1, static_cast<int>(rows.size())))->className;
 }
 
 // One way from a scene to the next: tap these buttons in turn (none: press the back key), and `to` has settled

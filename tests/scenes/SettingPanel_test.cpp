@@ -25,6 +25,7 @@ public:
         auto panel = SettingPanel::create();
         panel->setName("settingPanel");
         settingPanel = panel.get();
+        settingPanel->setOwner(this);
         addChild(panel, 100);
         setTouchEnabled(true);
         EnabledKeyBack();

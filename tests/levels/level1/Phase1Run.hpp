@@ -24,56 +24,25 @@
 #include <nlohmann/json.hpp>
 
 #include "support/GameRunner.hpp"
-#include "support/LevelRun.hpp"
+#include "support/LevelHarness.hpp"
 
 namespace level1test {
 
 using lumi::test::GameRun;
 using lumi::test::GameRunOptions;
-
-inline std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A script from tests/replays/.
-inline std::string replayFile(const std::string& name) {
-    const char* source = std::getenv("LUMI_SOURCE_DIR");
-    std::string root = source && *source ? source : LUMI_SOURCE_DIR;
-    return readText(root + "/tests/replays/" + name);
-}
+using lumi::test::readText;
+using lumi::test::replayFile;
+using lumi::test::withWorkDirectory;
 
 // A run plus the mid-run dumps its script wrote into its directory.
-struct Phase1Run : GameRun {
-    std::string work;
-    nlohmann::json snapshot(const std::string& file) const {
-        std::string text = readText(work + "/" + file);
-        return text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
-    }
-};
-
-inline std::string withWorkDirectory(std::string script, const std::string& work) {
-    const std::string token = "{work}";
-    for (size_t at = script.find(token); at != std::string::npos; at = script.find(token, at + work.size()))
-        script.replace(at, token.size(), work);
-    return script;
-}
+using Phase1Run = lumi::test::LevelPlay;
 
 inline Phase1Run runPhase1(const std::string& script, const GameRunOptions& options = {}) {
-    Phase1Run run;
-    lumi::test::LevelRun request;
-    request.whichLevel = 1;
-    request.work = lumi::test::makeTempDirectory("lumi_phase1");
-    request.script = withWorkDirectory(script, request.work);
-    request.dataDir = options.dataDir;
-    request.extraArgs = options.extraArgs;
-    request.analytics = options.analytics;
-    static_cast<GameRun&>(run) = lumi::test::runLevel(request);
-    run.work = request.work;
-    run.workDirectory = lumi::test::removedWhenReleased(request.work);
-    return run;
+    lumi::test::LevelPlayOptions play;
+    play.dataDir = options.dataDir;
+    play.extraArgs = options.extraArgs;
+    play.analytics = options.analytics;
+    return lumi::test::playLevel(1, script, play);
 }
 
 // --- scripts that bring the level to a task (touch points in design units)

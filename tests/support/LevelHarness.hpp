@@ -1,0 +1,76 @@
+#pragma once
+// The shared harness of the level tests: play level k headless with a script (a fresh copy of the test
+// binary per run, see LevelRun.hpp), read stored replays, and query the dumps it hands back.
+//
+//   LevelPlay run = playLevel(3, "wait 2\ntapnode panelIcons[1]\nwait 1\ndump {work}/a.json\n");
+//   const json& icon = levelNode(run.dump, "Phase3", "panelIcons[1]");   // {} when absent
+//   json mid = run.snapshot("a.json");                                  // a dump the script wrote
+//   EXPECT_EQ(countSounds(run.dump, "tap button.mp3"), 1);
+//   EXPECT_TRUE(isParked(levelNode(run.dump, "Phase3", "probe")));
+//
+//   playLevel(k, script, options)     the run; `{work}` in the script stands for the run's own folder
+//   replayFile(name)                  the text of tests/replays/<name>
+//   readText(path)                    a file's text ("" when unreadable)
+//   testOutputDirectory(sub)          <build>/test-output/<sub>, for screenshots kept for a look
+//   findNode(dump, nameOrPath)        a node by path ("Phase1/toolPanel/panelTools[1]"), else by name; null
+//   levelNode(dump, level, path)      the node at "<level>/<path>", or an empty object
+//   isParked(node)                    at the parking point (10000, 10000)
+//   soundCalls(dump, call)            the files of every audio call of that kind, in order
+//   countSounds(dump, file, call)     how many such calls name the file
+//   soundTime(dump, file, n, call)    the simulated time of the n-th (0-based) such call, or -1
+//   countNodes(dump, predicate)       how many nodes satisfy it
+//   boxOf(node) (GameRunner.hpp)      a node's world box edges
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "GameRunner.hpp"
+
+namespace lumi::test {
+
+struct LevelPlayOptions {
+    std::vector<std::string> extraArgs;  // e.g. {"--analytics-endpoint", url}
+    std::string dataDir;                 // empty: the run's own work/data
+    bool analytics = false;              // false adds --no-analytics (unless an endpoint is given)
+    std::string workingDirectory;        // where relative screenshot paths land; empty: unchanged
+};
+
+// A run plus the folder its script wrote into (removed when the last copy of the run goes).
+struct LevelPlay : GameRun {
+    std::string work;
+    // A dump the script wrote into its folder ("dump {work}/NAME"); null when there is none.
+    nlohmann::json snapshot(const std::string& file) const;
+};
+
+// Plays level k (by the level table) straight after the launch sequence with the script.
+LevelPlay playLevel(int k, const std::string& script, const LevelPlayOptions& options = {});
+
+// The text of tests/replays/<name>.
+std::string replayFile(const std::string& name);
+// A file's whole text; "" when it cannot be read.
+std::string readText(const std::string& path);
+// <build>/test-output/<sub>, created.
+std::string testOutputDirectory(const std::string& sub);
+// The script with every "{work}" replaced by the folder.
+std::string withWorkDirectory(std::string script, const std::string& work);
+
+// A node of a dump by path, else by name; null when absent.
+const nlohmann::json* findNode(const nlohmann::json& dump, const std::string& nameOrPath);
+// The node at "<levelClass>/<path>" of a dump; an empty object when absent.
+const nlohmann::json& levelNode(const nlohmann::json& dump, const std::string& levelClass, const std::string& path);
+// True when the node stands at the parking point (10000, 10000).
+bool isParked(const nlohmann::json& node);
+// The files of every audio call of one kind, in order.
+std::vector<std::string> soundCalls(const nlohmann::json& dump, const std::string& call = "playEffect");
+// How many audio calls of one kind name the file.
+int countSounds(const nlohmann::json& dump, const std::string& file, const std::string& call = "playEffect");
+// The simulated time of the n-th (0-based) call of one kind naming the file; -1 when there is none.
+double soundTime(const nlohmann::json& dump, const std::string& file, int n = 0,
+                 const std::string& call = "playEffect");
+// How many of the dump's nodes satisfy the predicate.
+int countNodes(const nlohmann::json& dump, const std::function<bool(const nlohmann::json&)>& predicate);
+
+}  // namespace lumi::test
