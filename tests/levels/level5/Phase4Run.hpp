@@ -2,7 +2,7 @@
 // Level 5 played headless by the real application in a fresh copy of the test binary, and the dump
 // queries its tests share.
 //
-//   GameRun run = runPhase4("wait 9\ndragnode panelIcons[1] 472.8 584 1\n");    level 5 opened at once
+//   LevelPlay run = runPhase4("wait 9\ndragnode panelIcons[1] 472.8 584 1\n");  level 5 opened at once
 //   GameRun run = runFromLevelScreen(readReplay("level5_playthrough.txt"));      the replay walks there itself
 //   std::string script = playthroughThroughStep(2);     the playthrough up to the start of step 3
 //
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "support/GameRunner.hpp"
-#include "support/LevelRun.hpp"
+#include "support/LevelHarness.hpp"
 
 namespace level5test {
 
@@ -51,18 +51,13 @@ inline std::string readReplay(const std::string& name) {
     return s.str();
 }
 
-// Level 5 opened straight after the launch, as the level screen would open it.
-inline GameRun runPhase4(const std::string& script, const std::vector<std::string>& extraArgs = {}) {
-    lumi::test::LevelRun request;
-    request.whichLevel = 5;
-    request.script = script;
-    request.work = lumi::test::makeTempDirectory("lumi_level5");
-    request.workingDirectory = outputDirectory();
-    request.extraArgs = extraArgs;
-    GameRun run = lumi::test::runLevel(request);
-    std::filesystem::remove_all(request.work);
-    run.dataDir.clear();
-    return run;
+// Level 5 opened straight after the launch, as the level screen would open it; "{work}" in the script is
+// the run's own folder (dump {work}/a.json, then run.snapshot("a.json")).
+inline lumi::test::LevelPlay runPhase4(const std::string& script, const std::vector<std::string>& extraArgs = {}) {
+    lumi::test::LevelPlayOptions options;
+    options.extraArgs = extraArgs;
+    options.workingDirectory = outputDirectory();
+    return lumi::test::playLevel(5, script, options);
 }
 
 // The whole game from the splash; screenshots with relative names land in outputDirectory().
@@ -100,9 +95,16 @@ inline std::string playthroughThroughStep(int step) {
 constexpr float screenX(float layerX) { return 512 + (layerX - 512) * 0.8f; }
 
 inline const nlohmann::json& nodeOf(const GameRun& run, const std::string& path) {
+    return lumi::test::levelNode(run.dump, "Phase4", path);
+}
+inline const nlohmann::json& nodeOf(const nlohmann::json& dump, const std::string& path) {
+    return lumi::test::levelNode(dump, "Phase4", path);
+}
+// The level's own progress in a dump ("phase4" on the level's layer).
+inline const nlohmann::json& progress(const nlohmann::json& dump) {
+    const nlohmann::json* layer = lumi::test::findNode(dump, "Phase4");
     static const nlohmann::json none = nlohmann::json::object();
-    const nlohmann::json* n = run.node("Phase4/" + path);
-    return n ? *n : none;
+    return layer && layer->contains("phase4") ? (*layer)["phase4"] : none;
 }
 
 inline bool parked(const nlohmann::json& node) {
