@@ -91,6 +91,19 @@ inline std::string playthroughThroughStep(int step) {
     return out;
 }
 
+// The playthrough's lines from the comment "# <from>." up to (not including) "# <to>.", without screenshots.
+inline std::string playthroughSection(int from, int to) {
+    std::istringstream in(readReplay("level5_playthrough.txt"));
+    std::string out, line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("# " + std::to_string(from) + ".", 0) == 0) inside = true;
+        if (line.rfind("# " + std::to_string(to) + ".", 0) == 0) break;
+        if (inside && line.rfind("screenshot", 0) != 0) out += line + "\n";
+    }
+    return out;
+}
+
 // A screen x for a layer x: the level's layer is narrowed to 0.8 across about the screen's middle.
 constexpr float screenX(float layerX) { return 512 + (layerX - 512) * 0.8f; }
 
