@@ -92,10 +92,9 @@ bool Phase4::init() {
     doctor->setAnimation(1, "Idle_EB", false);
     schedule(&Phase4::randomeAnimationGirl);
 
-    instructionPanel.addInstructions(kStepLabels, {.sentenceColour = {0, 0, 0},
-                                                   .wordColour = kNameColour,
-                                                   .namePrefix = "stepLabels",
-                                                   .hidden = true});
+    instructionPanel.addInstructions(
+        kStepLabels,
+        {.sentenceColour = {0, 0, 0}, .wordColour = kNameColour, .namePrefix = "stepLabels", .hidden = true});
     fitStepLabels();
 
     if (isIphone5) applyWideScreenLayout();
@@ -107,11 +106,16 @@ bool Phase4::init() {
 
 void Phase4::createPatient() {
     lumi::Sprite** members[] = {
-        &body,           &dress,          &newDress,        &face,           &newLips,         &lips,
-        &nose,           &leftEyeWhite,   &rightEyeWhite,   &leftEyeball,    &rightEyeball,    &leftEye,
-        &rightEye,       &leftShadowedLid, &rightShadowedLid, &leftClosedLid, &rightClosedLid, &leftLashes,
-        &rightLashes,    &eyebrows,       &hair,            &newHair,        &leftLensEyeball, &rightLensEyeball,
-        &leftMadeUpLid,  &rightMadeUpLid, &leftBlush,       &rightBlush,
+        &body,          &dress,           &newDress,
+        &face,          &newLips,         &lips,
+        &nose,          &leftEyeWhite,    &rightEyeWhite,
+        &leftEyeball,   &rightEyeball,    &leftEye,
+        &rightEye,      &leftShadowedLid, &rightShadowedLid,
+        &leftClosedLid, &rightClosedLid,  &leftLashes,
+        &rightLashes,   &eyebrows,        &hair,
+        &newHair,       &leftLensEyeball, &rightLensEyeball,
+        &leftMadeUpLid, &rightMadeUpLid,  &leftBlush,
+        &rightBlush,
     };
     static_assert(std::size(kPatient) == 28);
     for (size_t i = 0; i < std::size(kPatient); ++i) {
@@ -128,8 +132,8 @@ void Phase4::createPatient() {
 void Phase4::createPanel() {
     toolPanel = createSprite(this, "phase4_panel.png", kPanelHidden.x - panelShiftX, kPanelHidden.y, 2);
     toolPanel->setName("toolPanel");
-    toolPanel->runAction(
-        Sequence::create(DelayTime::create(7.0f), MoveTo::create(0.3f, {kPanelShown.x - panelShiftX, kPanelShown.y})));
+    toolPanel->runAction(Sequence::create(DelayTime::create(7.0f),
+                                          MoveTo::create(0.3f, {kPanelShown.x - panelShiftX, kPanelShown.y})));
     runAction(Sequence::create(DelayTime::create(7.0f), SoundAction::create("Panel Entry.mp3", 0.42f)));
     runAction(Sequence::create(DelayTime::create(8.0f), SoundAction::create("Tool Entry & Exit.mp3", 0.16f)));
 
@@ -146,8 +150,7 @@ void Phase4::createPanel() {
     for (int i = 1; i <= kToolCount; ++i) {
         panelSlots[i] = {kPanelSlots[i].x - panelShiftX, kPanelSlots[i].y};
         std::snprintf(file, sizeof file, "phase4_paneltool%d.png", i);
-        lumi::Sprite* icon =
-            createSprite(this, file, panelSlots[i].x - kIconEntryOffsetX, panelSlots[i].y, 2);
+        lumi::Sprite* icon = createSprite(this, file, panelSlots[i].x - kIconEntryOffsetX, panelSlots[i].y, 2);
         icon->setName(indexedName("panelIcons", i));
         icon->runAction(Sequence::create(DelayTime::create(8.0f), MoveTo::create(0.3f, panelSlots[i])));
         icon->setScale(i <= kMascara ? 1.0f : 0.0f);
@@ -185,8 +188,12 @@ void Phase4::createPaintingTargets() {
     auto checkpoints = [this](CheckpointSet& set, std::span<const Vec2> points, const char* member,
                               const StrokeSpec& stroke, bool stateInTag) {
         set.build(this, "Brush.png", points, 5,
-                  {.name = member, .firstNumber = 1, .stateInTag = stateInTag, .freeTag = kCheckpointFree,
-                   .coveredTag = kCheckpointCovered, .doneAt = stroke.doneAt});
+                  {.name = member,
+                   .firstNumber = 1,
+                   .stateInTag = stateInTag,
+                   .freeTag = kCheckpointFree,
+                   .coveredTag = kCheckpointCovered,
+                   .doneAt = stroke.doneAt});
         for (size_t i = 0; i < set.size(); ++i) set.at(i)->setScale(0.1f);
     };
 
@@ -273,7 +280,8 @@ void Phase4::Eye_Blink() {
     leftMadeUpLid->runAction(Sequence::create(ImageChange::create("ph4_leftPink_L_2.png"), DelayTime::create(0.1f),
                                               ImageChange::create("ph4_leftPink_L_1.png")));
     rightMadeUpLid->runAction(Sequence::create(ImageChange::create("ph4_rightPink_L_2.png"),
-                                               DelayTime::create(0.1f), ImageChange::create("ph4_rightPink_L_1.png")));
+                                               DelayTime::create(0.1f),
+                                               ImageChange::create("ph4_rightPink_L_1.png")));
 }
 
 void Phase4::randomeAnimationGirl() { instructionPanel.queueIdle(); }
@@ -301,9 +309,12 @@ void Phase4::describe(nlohmann::json& out) const {
         {"mascaraCount", mascaraCheckpoints.count()},
         {"blushCount", blushCheckpoints.count()},
         {"shadowLeftCount", shadowLeftCount},
-        {"shadowRightCount", shadowRightCount}, {"lipstickStarted", lipstickStarted},
-        {"shadowStarted", shadowStarted},   {"mascaraStarted", mascaraStarted},
-        {"blushStarted", blushStarted},     {"soundBusy", soundBusy},
+        {"shadowRightCount", shadowRightCount},
+        {"lipstickStarted", lipstickStarted},
+        {"shadowStarted", shadowStarted},
+        {"mascaraStarted", mascaraStarted},
+        {"blushStarted", blushStarted},
+        {"soundBusy", soundBusy},
         {"eyesFollow", eyesFollow},
     };
 }

@@ -9,8 +9,8 @@
 #include "engine/core/InstantActions.hpp"
 #include "engine/core/IntervalActions.hpp"
 #include "kit/HintAnimation.hpp"
-#include "kit/Parking.hpp"
 #include "kit/PanelTool.hpp"
+#include "kit/Parking.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/ZorderChange.hpp"
 #include "levels/level5/Phase4.hpp"
@@ -38,10 +38,14 @@ constexpr CheckpointRange kBlushRight{kBlushLeftLast};
 
 Phase4::Stroke Phase4::strokeFor(int tool) {
     switch (tool) {
-        case kEyeShadow: return {&kShadowStroke, &shadowPainting, &shadowCheckpoints};
-        case kMascara: return {&kMascaraStroke, &mascaraPainting, &mascaraCheckpoints};
-        case kLipstick: return {&kLipStroke, &lipPainting, &lipCheckpoints};
-        default: return {&kBlushStroke, &blushPainting, &blushCheckpoints};
+        case kEyeShadow:
+            return {&kShadowStroke, &shadowPainting, &shadowCheckpoints};
+        case kMascara:
+            return {&kMascaraStroke, &mascaraPainting, &mascaraCheckpoints};
+        case kLipstick:
+            return {&kLipStroke, &lipPainting, &lipCheckpoints};
+        default:
+            return {&kBlushStroke, &blushPainting, &blushCheckpoints};
     }
 }
 
@@ -103,9 +107,14 @@ void Phase4::pickUpMakeUp(int tool) {
                 rightBlush->setVisible(true);
             }
             return;
-        case kHairStyle: markerHintLeft->RoundHint({525, 612}, 0.1f); return;
-        case kDress: markerHintLeft->RoundHint({530, 162}, 0.1f); return;
-        default: return;
+        case kHairStyle:
+            markerHintLeft->RoundHint({525, 612}, 0.1f);
+            return;
+        case kDress:
+            markerHintLeft->RoundHint({530, 162}, 0.1f);
+            return;
+        default:
+            return;
     }
 }
 
@@ -117,10 +126,14 @@ void Phase4::strokeMove(int tool, const lumi::Touch& touch) {
     updateStrokeHints(tool);
     if (stroke.checkpoints->count() == stroke.spec->doneAt) {
         switch (tool) {
-            case kEyeShadow: return finishEyeShadow();
-            case kMascara: return finishMascara();
-            case kLipstick: return finishLipstick();
-            default: return finishBlush();
+            case kEyeShadow:
+                return finishEyeShadow();
+            case kMascara:
+                return finishMascara();
+            case kLipstick:
+                return finishLipstick();
+            default:
+                return finishBlush();
         }
     }
     paintAlong(stroke, convertToNodeSpace(touch.getLocation()), convertToNodeSpace(touch.getPreviousLocation()));
@@ -150,7 +163,8 @@ void Phase4::updateStrokeHints(int tool) {
             // Covered checkpoints under the brush count once more, for their side.
             for (size_t i = 0; i < shadowCheckpoints.size(); ++i) {
                 lumi::Node* checkpoint = shadowCheckpoints.at(i);
-                if (checkpoint->getTag() != kCheckpointCovered || !checkpoint->getBoundingBox().intersectsRect(brush))
+                if (checkpoint->getTag() != kCheckpointCovered ||
+                    !checkpoint->getBoundingBox().intersectsRect(brush))
                     continue;
                 checkpoint->setTag(kCheckpointCountedForSide);
                 ++(i < kShadowLeftLast ? shadowLeftCount : shadowRightCount);
@@ -164,7 +178,8 @@ void Phase4::updateStrokeHints(int tool) {
             if (blushCheckpoints.anyCoveredMeeting(brush, kBlushLeft)) markerHintLeft->HideRoundHint();
             if (blushCheckpoints.anyCoveredMeeting(brush, kBlushRight)) markerHintRight->HideRoundHint();
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -213,8 +228,8 @@ void Phase4::finishMascara() {
     rightMadeUpLid->setScale(1);
     Appreciation();
     nextButton->setOpacity(255);
-    nextButton->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f))));
+    nextButton->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f))));
     settingPanel->ShowSettingPanel();
     sendToolHome(useTools[kMascara], kMascara, 0.5f);
     stopPickUpFade(kMascara);
@@ -296,7 +311,8 @@ void Phase4::putOnHair() {
     // Placed: its "ready again" fade must not make it available once more.
     stopPickUpFade(kHairStyle);
     icon->runAction(MoveTo::create(0.5f, panelSlots[kHairStyle]));
-    icon->runAction(Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
+    icon->runAction(
+        Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
     Appreciation();
     playEffect("Hair Put.mp3");
     setToolState(panelIcons[kDress], PanelToolState::Ready);
@@ -314,7 +330,8 @@ void Phase4::putOnDress() {
     Appreciation();
     stopPickUpFade(kDress);
     icon->runAction(MoveTo::create(0.5f, panelSlots[kDress]));
-    icon->runAction(Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
+    icon->runAction(
+        Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
     playEffect("Dress Put.mp3");
     // The end of the level and of the game: the celebration, and only the button bar answers from now on.
     particles->ResetParticle(true, {384, 512}, 0.1f);

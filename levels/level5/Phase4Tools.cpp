@@ -9,8 +9,8 @@
 #include "engine/core/IntervalActions.hpp"
 #include "kit/HintAnimation.hpp"
 #include "kit/ImageChange.hpp"
-#include "kit/Parking.hpp"
 #include "kit/PanelTool.hpp"
+#include "kit/Parking.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/ZorderChange.hpp"
 #include "levels/level5/Phase4.hpp"
@@ -44,8 +44,7 @@ void Phase4::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
     if (touches.empty()) return;
     touchPoint = SceneLayer::touchPoint(touches);
 
-    if (contains(nextButton, touchPoint) && nextButton->getOpacity() == 255)
-        turnToPageTwo();
+    if (contains(nextButton, touchPoint) && nextButton->getOpacity() == 255) turnToPageTwo();
 
     for (int i = 1; i <= kToolCount; ++i) {
         if (canPickUp(i)) {
@@ -71,14 +70,18 @@ void Phase4::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
         panelIcons[tool]->setPosition(touchPoint.x, touchPoint.y + 80);
 
     switch (tool) {
-        case kClaw: return dragClaw();
+        case kClaw:
+            return dragClaw();
         case kLeftLens:
-        case kRightLens: return dragLens(tool);
+        case kRightLens:
+            return dragLens(tool);
         case kEyeShadow:
         case kMascara:
         case kLipstick:
-        case kBlush: return strokeMove(tool, touches.front());
-        default: return dragHairOrDress(tool);
+        case kBlush:
+            return strokeMove(tool, touches.front());
+        default:
+            return dragHairOrDress(tool);
     }
 }
 
@@ -136,7 +139,8 @@ void Phase4::pickUpTool(int tool) {
             markerHintLeft->RoundHint({616, 432}, 0.1f);
             pointerHint->HideHint();
             return;
-        default: return pickUpMakeUp(tool);
+        default:
+            return pickUpMakeUp(tool);
     }
 }
 
@@ -153,10 +157,14 @@ void Phase4::turnToPageTwo() {
 
 void Phase4::hintForToolLetGo(int tool) {
     const float fromX = -static_cast<float>(panelShiftX);
-    if (tool == kClaw && eyeStep == EyeStep::Start) pointerHint->OneWayHintAnimation(1, 86 + fromX, 516, 435, 440, -1, 1);
-    if (tool == kClaw && eyeStep == EyeStep::LeftDone) pointerHint->OneWayHintAnimation(1, 86 + fromX, 516, 648, 446, -1, 1);
-    if (tool == kLeftLens && eyeStep != EyeStep::LeftLensIn) pointerHint->OneWayHintAnimation(0.5f, 96 + fromX, 431, 471, 425, -1, 1);
-    if (tool == kRightLens && eyeStep != EyeStep::RightLensIn) pointerHint->OneWayHintAnimation(1, 85 + fromX, 344, 632, 430, -1, 1);
+    if (tool == kClaw && eyeStep == EyeStep::Start)
+        pointerHint->OneWayHintAnimation(1, 86 + fromX, 516, 435, 440, -1, 1);
+    if (tool == kClaw && eyeStep == EyeStep::LeftDone)
+        pointerHint->OneWayHintAnimation(1, 86 + fromX, 516, 648, 446, -1, 1);
+    if (tool == kLeftLens && eyeStep != EyeStep::LeftLensIn)
+        pointerHint->OneWayHintAnimation(0.5f, 96 + fromX, 431, 471, 425, -1, 1);
+    if (tool == kRightLens && eyeStep != EyeStep::RightLensIn)
+        pointerHint->OneWayHintAnimation(1, 85 + fromX, 344, 632, 430, -1, 1);
 }
 
 void Phase4::returnTool(int tool) {
@@ -171,13 +179,14 @@ void Phase4::returnTool(int tool) {
             inUse->runAction(Sequence::create(MoveTo::create(0.5f, panelSlots[tool]), Hide::create(),
                                               Place::create(kParkingPoint)));
             if (tool == kClaw)
-                inUse->runAction(
-                    Sequence::create(DelayTime::create(0.5f), CallFunc::create([inUse] { inUse->setFlippedX(false); })));
+                inUse->runAction(Sequence::create(DelayTime::create(0.5f),
+                                                  CallFunc::create([inUse] { inUse->setFlippedX(false); })));
             icon->runAction(Sequence::create(DelayTime::create(0.5f), Show::create()));
             return;
         }
         case kEyeShadow:
-        case kBlush: return returnBrush(tool);
+        case kBlush:
+            return returnBrush(tool);
         default:
             markerHintLeft->HideRoundHint();
             icon->runAction(MoveTo::create(0.5f, panelSlots[tool]));
@@ -284,7 +293,8 @@ void Phase4::tapClaw() {
             setToolState(panelIcons[kEyeShadow], PanelToolState::Ready);
             currentTool = 0;
             return;
-        default: return;  // hanging in the eye while it waits for its lens, or not out at all
+        default:
+            return;  // hanging in the eye while it waits for its lens, or not out at all
     }
 }
 
@@ -325,6 +335,6 @@ void Phase4::dragLens(int tool) {
 void Phase4::scheduleNextStep() { scheduleOnce(&Phase4::HintEntry, 0.7f); }
 
 void Phase4::sendToolHome(lumi::Sprite* tool, int slot, float delay) {
-    tool->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(0.5f, panelSlots[slot]), Hide::create(),
-                                     Place::create(kParkingPoint)));
+    tool->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(0.5f, panelSlots[slot]),
+                                     Hide::create(), Place::create(kParkingPoint)));
 }

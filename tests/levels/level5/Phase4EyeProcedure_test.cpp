@@ -123,20 +123,39 @@ TEST(Phase4EyeProcedure, ToolsLetGoShortOfTheirTargetGoBackAndTheHandPointsAgain
         const char* icon;
         int eyeStep;
         bool clawHooked;  // the claw stays in the eye while its lens goes in
-        Near hintFrom;  // the pointing hand's slide starts here again (the fingertip, 50 left of the hand)
+        Near hintFrom;    // the pointing hand's slide starts here again (the fingertip, 50 left of the hand)
     };
     const Case cases[] = {
-        {"the claw short of the left eye", "", "dragnode panelIcons[1] 300 300 0.5\n", "panelIcons[1]", 0, false,
+        {"the claw short of the left eye",
+         "",
+         "dragnode panelIcons[1] 300 300 0.5\n",
+         "panelIcons[1]",
+         0,
+         false,
          {86 - 120, 516}},
         // Over the top of her head, clear of the left eye, down to the right eye's corner.
-        {"the claw to the right eye first", "",
+        {"the claw to the right eye first",
+         "",
          "down 63.7 545.6\nframes 1\nmove 342.4 700\nframes 1\nmove 641.6 700\nframes 1\nmove 641.6 584\n"
          "frames 1\nup 641.6 584\n",
-         "panelIcons[1]", 0, false, {86 - 120, 516}},
-        {"the left lens short of the eye", kHookLeft + kTapClaw, "dragnode panelIcons[2] 300 200 0.5\n",
-         "panelIcons[2]", 2, true, {96 - 120, 431}},
-        {"the claw short of the right eye", kHookLeft + kTapClaw + kLensLeft + kLetGo,
-         "dragnode panelIcons[1] 300 300 0.5\n", "panelIcons[1]", 4, false, {86 - 120, 516}},
+         "panelIcons[1]",
+         0,
+         false,
+         {86 - 120, 516}},
+        {"the left lens short of the eye",
+         kHookLeft + kTapClaw,
+         "dragnode panelIcons[2] 300 200 0.5\n",
+         "panelIcons[2]",
+         2,
+         true,
+         {96 - 120, 431}},
+        {"the claw short of the right eye",
+         kHookLeft + kTapClaw + kLensLeft + kLetGo,
+         "dragnode panelIcons[1] 300 300 0.5\n",
+         "panelIcons[1]",
+         4,
+         false,
+         {86 - 120, 516}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

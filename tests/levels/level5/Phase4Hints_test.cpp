@@ -35,8 +35,8 @@ double distanceToSegment(Point p, Point a, Point b) {
 
 std::string dragAlong(Point from, Point to) {
     std::ostringstream s;
-    s << "drag " << screenX(static_cast<float>(from.x)) << " " << from.y << " " << screenX(static_cast<float>(to.x))
-      << " " << to.y << " 1.0\n";
+    s << "drag " << screenX(static_cast<float>(from.x)) << " " << from.y << " "
+      << screenX(static_cast<float>(to.x)) << " " << to.y << " 1.0\n";
     return s.str();
 }
 
@@ -68,8 +68,8 @@ TEST(Phase4Hints, EveryHintedGestureDoesItsStep) {
     script += lipsAndBlush.substr(lipsAndBlush.find("wait 0.5\n") + 9);
     // The hair and the dress let go where their marker shows.
     const Point hairMarker{525, 612}, dressMarker{530, 162};
-    for (auto [icon, marker, name] : {std::tuple{"68.9 244.2", hairMarker, "hair"},
-                                      std::tuple{"62.2 128.3", dressMarker, "dress"}}) {
+    for (auto [icon, marker, name] :
+         {std::tuple{"68.9 244.2", hairMarker, "hair"}, std::tuple{"62.2 128.3", dressMarker, "dress"}}) {
         std::ostringstream s;
         s << "down " << icon << "\nframes 12\ndump {work}/" << name << "Marker.json\nmove "
           << screenX(static_cast<float>(marker.x)) << " " << marker.y << "\nframes 1\nup "

@@ -60,8 +60,9 @@ TEST(Phase4Panel, TheNextArrowTurnsToPageTwoOnlyOnceTheMascaraIsDone) {
 
 TEST(Phase4Panel, TheEyesFollowTheFingerOnlyOnceTheMascaraIsOn) {
     const double restX = 464.010132, restY = 435.799866;
-    const std::string wander = "down 900 700\nframes 1\nmove 902.4 700\nframes 1\ndump {work}/moved.json\n"
-                               "up 902.4 700\nwait 0.3\ndump {work}/back.json\n";
+    const std::string wander =
+        "down 900 700\nframes 1\nmove 902.4 700\nframes 1\ndump {work}/moved.json\n"
+        "up 902.4 700\nwait 0.3\ndump {work}/back.json\n";
     struct Case {
         const char* what;
         std::string before;

@@ -30,8 +30,9 @@ const std::vector<std::string> kStepVoices = {
     "EVERYTHING IS PERFECT LET'S GET A BEAUTIFUL DRESS .mp3",
 };
 
-const std::vector<std::string> kPraise = {"AMAZING.mp3", "AWESOME .mp3",  "GOOD 1 .mp3",    "GOOD JOB .mp3", "GREAT .mp3",
-                                          "PERFCT .mp3", "TOO GOD .mp3", "WELL DONE .mp3", "WOW .mp3"};
+const std::vector<std::string> kPraise = {"AMAZING.mp3",   "AWESOME .mp3",   "GOOD 1 .mp3",
+                                          "GOOD JOB .mp3", "GREAT .mp3",     "PERFCT .mp3",
+                                          "TOO GOD .mp3",  "WELL DONE .mp3", "WOW .mp3"};
 
 class Phase4Playthrough : public ::testing::Test {
 protected:
@@ -185,7 +186,8 @@ TEST_F(Phase4Playthrough, TheDressEndsTheGameWithTheCelebrationAndTheCompletionP
 TEST_F(Phase4Playthrough, TheLevelReportsItsScreenOnce) {
     ASSERT_TRUE(server->waitForRequests(4, std::chrono::milliseconds(3000)));
     int phase4 = 0;
-    for (const std::string& line : server->requestLines()) phase4 += line.find("cd=QZT_Phase4&") != std::string::npos;
+    for (const std::string& line : server->requestLines())
+        phase4 += line.find("cd=QZT_Phase4&") != std::string::npos;
     EXPECT_EQ(phase4, 1);
     auto calls = run->hostCalls();
     EXPECT_GE(std::count(calls.begin(), calls.end(), "mainScreenFalse"), 1);

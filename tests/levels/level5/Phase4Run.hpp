@@ -124,7 +124,9 @@ inline bool parked(const nlohmann::json& node) {
     return node.value("x", 0.0) == 10000 && node.value("y", 0.0) == 10000;
 }
 
-inline std::string indexed(const char* member, int i) { return std::string(member) + "[" + std::to_string(i) + "]"; }
+inline std::string indexed(const char* member, int i) {
+    return std::string(member) + "[" + std::to_string(i) + "]";
+}
 
 // Plays of a file (playEffect), in order.
 inline int playCount(const GameRun& run, const std::string& file) {
