@@ -7,6 +7,7 @@
 #include "app/GameGlobals.hpp"
 #include "app/HostBridge.hpp"
 #include "app/ScaleText.hpp"
+#include "app/SettingsKeys.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/IntervalActions.hpp"
 #include "engine/core/Log.hpp"
@@ -36,13 +37,13 @@ void AndroidJNI::ScaleMyView(const std::string& pixels) {
 
 void AndroidJNI::isAdColonyAdAvailable() {
     lumi::Application::getInstance()->showMessageBox("AdColony ad Available", "AdColony ad Available");
-    lumi::UserDefault::getInstance()->setBoolForKey("isAdColonyAdAvailable", true);
+    lumi::UserDefault::getInstance()->setBoolForKey(kKeyAdColonyAdAvailable, true);
     lumi::UserDefault::getInstance()->flush();
 }
 
 void AndroidJNI::AdColonyVideoShown() {
     lumi::Application::getInstance()->showMessageBox("AdColony Video Compelte", "AdColony Video Compelte");
-    lumi::UserDefault::getInstance()->setBoolForKey("isAdColonyAdAvailable", false);
+    lumi::UserDefault::getInstance()->setBoolForKey(kKeyAdColonyAdAvailable, false);
     lumi::UserDefault::getInstance()->flush();
 }
 

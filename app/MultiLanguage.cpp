@@ -6,6 +6,7 @@
 
 #include "app/GameGlobals.hpp"
 #include "app/LanguageCode.hpp"
+#include "app/SettingsKeys.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/runtime/Application.hpp"
 #include "engine/storage/FileUtils.hpp"
@@ -53,7 +54,7 @@ const lumi::PlistValue* textTable() {
 std::string VukMultiLanguageString(std::string_view key) {
     LanguageID = getCurrentLanguageID(lumi::Application::getInstance()->deviceLanguageCode());
     lumi::UserDefault* store = lumi::UserDefault::getInstance();
-    if (store->getBoolForKey("IsLocalAppLanguage")) LanguageID = store->getIntegerForKey("MyMultiLanguageID");
+    if (store->getBoolForKey(kKeyIsLocalAppLanguage)) LanguageID = store->getIntegerForKey(kKeyMyMultiLanguageID);
 
     const lumi::PlistValue* table = textTable();
     if (!table) {

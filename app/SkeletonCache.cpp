@@ -1,5 +1,6 @@
 #include "app/SkeletonCache.hpp"
 
+#include "app/SettingsKeys.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/skeleton/Atlas.hpp"
 #include "engine/skeleton/SkeletonJson.hpp"
@@ -36,18 +37,18 @@ lumi::Ref<lumi::SkeletonAnimation> makeSkeletonNode(const std::string& skeletonF
     lumi::UserDefault* store = lumi::UserDefault::getInstance();
 
     // The table is prepared once per run.
-    if (!store->getBoolForKey("IsAppOpenFirsTime_Spine")) {
+    if (!store->getBoolForKey(kKeySpineFirstTime)) {
         for (int i = kFirstSlot; i <= kPreparedSlots; ++i) mydata[i].reset();
-        store->setIntegerForKey("SpineIndex", 1);
+        store->setIntegerForKey(kKeySpineIndex, 1);
         store->flush();
-        store->setBoolForKey("IsAppOpenFirsTime_Spine", true);
+        store->setBoolForKey(kKeySpineFirstTime, true);
         store->flush();
-        store->setIntegerForKey("SpineResetData", 1000);
+        store->setIntegerForKey(kKeySpineResetData, kSkeletonListFirstKey);
         store->flush();
     }
 
-    const std::string flagKey = "SpineDataFlag_" + atlasFile;
-    const std::string slotKey = "SpineDataIndexNumber_" + atlasFile;
+    const std::string flagKey = kKeySpineDataFlagPrefix + atlasFile;
+    const std::string slotKey = kKeySpineSlotPrefix + atlasFile;
     if (store->getBoolForKey(flagKey)) {
         // A slot read back from the store is trusted only when it is in range and really holds data.
         int slot = store->getIntegerForKey(slotKey);
@@ -58,23 +59,23 @@ lumi::Ref<lumi::SkeletonAnimation> makeSkeletonNode(const std::string& skeletonF
     lumi::Ref<const lumi::SkeletonData> data = loadSkeleton(skeletonFile, atlasFile, k);
     if (!data) return lumi::SkeletonAnimation::createWithData(nullptr);  // empty node; retried next time
 
-    int slot = store->getIntegerForKey("SpineIndex");
+    int slot = store->getIntegerForKey(kKeySpineIndex);
     if (slot < kFirstSlot || slot > kLastSlot) {
         lumi::logLine("skeleton cache: table full, %s loaded without caching", atlasFile.c_str());
         return lumi::SkeletonAnimation::createWithData(data);
     }
     // The list key goes first, so a crash between two writes never leaves a flag the launch reset can't find.
-    int listKey = store->getIntegerForKey("SpineResetData");
+    int listKey = store->getIntegerForKey(kKeySpineResetData);
     store->setStringForKey(std::to_string(listKey), atlasFile);
     store->flush();
-    store->setIntegerForKey("SpineResetData", listKey + 1);
+    store->setIntegerForKey(kKeySpineResetData, listKey + 1);
     store->flush();
     mydata[slot] = data;
     store->setBoolForKey(flagKey, true);
     store->flush();
     store->setIntegerForKey(slotKey, slot);
     store->flush();
-    store->setIntegerForKey("SpineIndex", slot + 1);
+    store->setIntegerForKey(kKeySpineIndex, slot + 1);
     store->flush();
     return lumi::SkeletonAnimation::createWithData(data);
 }

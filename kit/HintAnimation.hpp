@@ -11,7 +11,7 @@
 //   BlinkHint(p, d)              the same, the hand staying of size 0 until d has passed
 //   OneWayHintAnimation(d, fx, fy, tx, ty, times, stroke)
 //                                after d, slide from (fx+50, fy) to (tx+50, ty) in `stroke` s, hide, jump back,
-//                                rest 0.2 s, show; `times` strokes (unsigned: -1 is "until replaced")
+//                                rest 0.2 s, show; `times` strokes (kRepeatUntilReplaced: until replaced)
 //   RoundHint(p, d)              marker on p breathing 0.8 <-> 0.3 (1.02 s a cycle), seen from d on
 //   HideHint / HideRoundHint     stop and park the hand / the marker
 
@@ -20,6 +20,9 @@
 #include "engine/core/Layer.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Sprite.hpp"
+
+// OneWayHintAnimation's `times` for a hint that slides until it is replaced or hidden.
+constexpr int kRepeatUntilReplaced = 2147483647;
 
 class HintAnimation : public lumi::Layer {
 public:

@@ -8,13 +8,13 @@
 //      carry the filled needle to the nose and tap the injection spot.
 // The injection ends the level: she cries, then smiles, particles celebrate, the next-level button pulses.
 //
-// Sections of the class:
-//   members        the state of the tasks and every node the scene keeps (each node is named like its
-//                  member, arrays as "panelTools[1]" .. "panelTools[4]", so replays and the dump reach it)
-//   build          init() and the tables it follows (background and panel, patient, props, text panel)
-//   face           the four expressions, the eyes' glances and blinks
-//   doctor, panel  the instruction panel, the doctor's talk and idle queue, the voice prompts
-//   tools          touch begin / move / end, the dip, the rubs, the pulls, the injection, the end
+// Files of the level:
+//   Phase1.hpp        the members: the state of the tasks and every node the scene keeps (each node is named
+//                     like its member, arrays as "panelTools[1]" .. "panelTools[4]", so replays and the dump
+//                     reach it)
+//   Phase1Layout.hpp  the tables the build follows (background and panel, patient, props, text panel, hints)
+//   Phase1.cpp        the scene: init(), the face (expressions, glances, blinks), the doctor and the prompts
+//   Phase1Tools.cpp   the tools: touch begin / move / end, the dip, the rubs, the pulls, the injection, the end
 //
 // Panel tools carry their state in their opacity: 254 waits, 255 may be picked up, 150 is used (254 and
 // 255 look the same). The touch handlers test these values exactly; `injectZone` and `barrel` use the
@@ -30,18 +30,18 @@
 #include "engine/render/ProgressTimer.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/skeleton/SkeletonAnimation.hpp"
-#include "scenes/SceneLayer.hpp"
+#include "kit/DoctorPanel.hpp"
+#include "kit/PanelTool.hpp"
+#include "scenes/LevelLayer.hpp"
 
-class SettingPanel;
-class ParticleSetup;
 class HintAnimation;
 
-class Phase1 : public SceneLayer {
+class Phase1 : public LevelLayer {
 public:
-    // Opacity states of the panel tools (and of `barrel` and `injectZone`).
-    static constexpr uint8_t kToolWaiting = 254;
-    static constexpr uint8_t kToolReady = 255;
-    static constexpr uint8_t kToolUsed = 150;
+    // Opacity states of the panel tools (and of `barrel` and `injectZone`), as the kit names them.
+    static constexpr uint8_t kToolWaiting = ::kToolWaiting;
+    static constexpr uint8_t kToolReady = ::kToolReady;
+    static constexpr uint8_t kToolUsed = ::kToolUsed;
 
     static lumi::Ref<Phase1> create();
     static lumi::Ref<lumi::Scene> scene();
@@ -72,26 +72,15 @@ public:
     void InjectionAction();
     void CounterEnable();
     void ForSFX();
-    void TapSound();
-    void Show_setting();
-    void Hide_setting();
 
     void onTouchesBegan(const std::vector<lumi::Touch>& touches) override;
     void onTouchesMoved(const std::vector<lumi::Touch>& touches) override;
     void onTouchesEnded(const std::vector<lumi::Touch>& touches) override;
-    void onKeyBackClicked() override;
 
     const char* typeName() const override { return "Phase1"; }
 
-    // The sentence and the highlighted tool word of one task.
-    struct TaskLabel {
-        lumi::Label* sentence = nullptr;
-        lumi::Label* word = nullptr;
-    };
-
-    // --- members, in their order. Arrays are indexed from 1 like the tools and tasks they hold.
-    SettingPanel* settingPanel = nullptr;
-    ParticleSetup* particles = nullptr;
+    // --- members, in their order (settingPanel and particles come with the level layer). Arrays are
+    // indexed from 1 like the tools and tasks they hold.
     HintAnimation* hint = nullptr;          // blink hints on the panel tools, round hints on targets
     HintAnimation* pullHint = nullptr;      // pulling the plunger, the injection spot
     HintAnimation* carryHint = nullptr;     // the way from the filled needle to the nose
@@ -146,11 +135,12 @@ public:
     lumi::Sprite* fillingVial = nullptr;
     lumi::Sprite* injectZone = nullptr;  // invisible, turned: the injection tap spot
     lumi::ProgressTimer* fillBar = nullptr;
-    lumi::Sprite* textPanel = nullptr;
-    std::array<TaskLabel, 4> taskLabels{};  // [1]..[3]
+    lumi::Sprite* textPanel = nullptr;  // with the doctor and the three instructions ("taskLabels[1].sentence",
+                                        // "taskLabels[1].word" ..), kept by doctorPanel
     lumi::Sprite* arrow = nullptr;
     lumi::Sprite* pullIndicator = nullptr;
     lumi::SkeletonAnimation* doctor = nullptr;
+    DoctorPanel doctorPanel;
 
 private:
     void buildPanelAndTools();

@@ -14,9 +14,9 @@
 // 3 tongs, 4 suture needle, 5 scalpel. The numbered members use slots 1-5 (1-7 for the stitches); slot 0
 // stays empty.
 //
-// toolState per tool: 0 waits in the panel, 1 in the hand, 3 on the face waiting for its first pull (the
-// needle: for its tap), 4-6 pulls done so far, 7 the tongs' four pushes done. A tool at 3 or more never goes
-// back to 0.
+// toolState per tool (ToolState): in the panel, in the hand, placed on the face waiting for its first pull
+// (the needle: for its tap), then one to four pulls done (the needle: tapped; the tongs: four pushes). A
+// placed tool never goes back to the panel.
 //
 // A pull is the vertical distance from the last touch-down: it counts strictly between 60 and 100 units
 // (35 and 100 for the scalpel), upwards for retractors, scalpel and tongs, downwards for the hand. Every
@@ -25,6 +25,9 @@
 // The wide-screen layout (always on after launch) narrows the layer to 0.8 across, widens the room by 1.25
 // and moves the tool panel 120 left and the text panel 120 right; touches are converted into the layer's
 // own space, so every position below is in layer units.
+//
+// Files: Phase2.hpp (members), Phase2Layout.hpp (the tables), Phase2.cpp (the scene, the doctor),
+// Phase2Tools.cpp (the operation).
 
 #include <array>
 #include <string>
@@ -35,14 +38,25 @@
 #include "engine/render/Label.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/skeleton/SkeletonAnimation.hpp"
-#include "scenes/SceneLayer.hpp"
+#include "kit/DoctorPanel.hpp"
+#include "kit/ToolGestures.hpp"
+#include "scenes/LevelLayer.hpp"
 
-class SettingPanel;
-class ParticleSetup;
 class HintAnimation;
 
-class Phase2 : public SceneLayer {
+class Phase2 : public LevelLayer {
 public:
+    // Where a tool is in the operation; the values are the numbers the steps count with.
+    enum class ToolState : int {
+        InPanel = 0,
+        InHand = 1,
+        Placed = 3,  // on the face, waiting for its first pull (the needle: for its tap)
+        Pull1 = 4,   // pulls done so far (the needle: tapped); the tongs push four times
+        Pull2 = 5,
+        Pull3 = 6,
+        Pull4 = 7,
+    };
+
     static constexpr int kHand = 1;
     static constexpr int kRetractors = 2;
     static constexpr int kTongs = 3;
@@ -58,24 +72,22 @@ public:
     bool init() override;
     const char* typeName() const override { return "Phase2"; }
 
-    void create_playarea();
-    void hide_all_lbl();
-    // The doctor's idle filler, every frame: queue Idle x3 + Idle_EB when track 1 has nothing queued.
-    void randomeAnimationGirl();
-    void TapSound();
-    void Show_setting();
-    void Hide_setting();
-    // The end of the level: the new nose, the bursts and the pulsing next-level button.
-    void visible_false();
-
+    // Touch handling, in Phase2Tools.cpp (a cancelled touch ends like a lifted finger).
     void onTouchesBegan(const std::vector<lumi::Touch>& touches) override;
     void onTouchesMoved(const std::vector<lumi::Touch>& touches) override;
     void onTouchesEnded(const std::vector<lumi::Touch>& touches) override;
-    void onKeyBackClicked() override;
 
-    // Members in their fixed order; children are owned by the layer, these only point at them.
-    SettingPanel* settingPanel = nullptr;
-    ParticleSetup* particles = nullptr;
+    // The face, the panels and the doctor.
+    void create_playarea();
+    // Every instruction label hidden.
+    void hide_all_lbl();
+    // The doctor's idle filler, every frame: queue Idle x3 + Idle_EB when track 1 has nothing queued.
+    void randomeAnimationGirl();
+    // The end of the level: the new nose, the bursts and the pulsing next-level button.
+    void visible_false();
+
+    // Members in their fixed order (settingPanel and particles come with the level layer); children are
+    // owned by the layer, these only point at them.
     HintAnimation* hint = nullptr;       // pointer and blink hints
     HintAnimation* roundHint = nullptr;  // round target hints only
     lumi::Vec2 touchStart;               // last touch-down, layer space
@@ -93,29 +105,29 @@ public:
     lumi::Sprite* prosthesis = nullptr;
     lumi::Sprite* textPanel = nullptr;
     lumi::SkeletonAnimation* doctor = nullptr;
-    std::array<std::vector<lumi::Label*>, kStepCount + 1> stepLabels{};  // per step: sentence, tool names
+    DoctorPanel doctorPanel;  // textPanel, doctor and the labels "stepLabels[step][k]": sentence, tool names
     lumi::Sprite* toolPanel = nullptr;
     std::array<lumi::Sprite*, kToolCount + 1> panelIcons{};
     std::array<lumi::Sprite*, kToolCount + 1> useTools{};
     lumi::Sprite* probeDot = nullptr;  // the invisible working tip dragged with four of the tools
     lumi::Vec2 toolHome;               // where the icon picked up last stood in the panel
-    std::array<int, kToolCount + 1> toolState{};
+    std::array<ToolState, kToolCount + 1> toolState{};
     lumi::Sprite* background = nullptr;
     lumi::Vec2 touchPoint;  // current touch, layer space
 
 private:
     void applyWideScreenLayout();
-    void createStepLabels();
-    void fitStepLabels();
 
     // Touch handling (Phase2Tools.cpp).
     void updateTouchPoint(const std::vector<lumi::Touch>& touches);
+    // How `tool` is held: its icon, use tool, probe and target.
+    ToolGrip gripOf(int tool) const;
     bool canPickUp(int tool) const;
     void pickUpTool(int tool);
     void dragTool(int tool);
     void dropTool(int tool);
     // Vertical pull from the last touch-down; true (and dragDelta set) when it counts.
-    bool pullCounts(float minimum);
+    bool pullCounts(const PullBand& band);
     bool readyForPull(int tool) const;
     void handPull();
     void retractorsPull();

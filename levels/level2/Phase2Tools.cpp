@@ -1,7 +1,7 @@
 // Level 2: the operation. Touch handlers, the five tool steps with their drops, pulls, taps, reactions,
 // voices and hints, and the end of the level.
 
-#include <cmath>
+#include <optional>
 
 #include "app/SceneHelpers.hpp"
 #include "engine/audio/AudioEngine.hpp"
@@ -10,10 +10,12 @@
 #include "engine/core/IntervalActions.hpp"
 #include "kit/HintAnimation.hpp"
 #include "kit/ImageChange.hpp"
+#include "kit/PanelTool.hpp"
 #include "kit/Parking.hpp"
 #include "kit/ParticleSetup.hpp"
 #include "kit/ZorderChange.hpp"
 #include "levels/level2/Phase2.hpp"
+#include "levels/level2/Phase2Layout.hpp"
 #include "scenes/SettingPanel.hpp"
 
 using lumi::DelayTime;
@@ -24,58 +26,14 @@ using lumi::RotateBy;
 using lumi::Sequence;
 using lumi::Spawn;
 using lumi::Vec2;
+using namespace phase2;
+using ToolState = Phase2::ToolState;
 
 namespace {
 
-// How each tool is held while it is dragged from the panel, and what its drop aims at.
-struct ToolGrip {
-    Vec2 roundTarget;  // the round hint shown at pick-up
-    float roundDelay;
-    Vec2 toolOffset;      // use tool from the finger
-    bool usesProbe;       // false: the use tool's own box is the tip (the hand)
-    Vec2 probeOffset;     // working tip from the finger
-    bool aimsAtIncision;  // else at the nostril
-};
-
-constexpr ToolGrip kGrips[Phase2::kToolCount + 1] = {
-    {},
-    {{508.919556f, 652.483826f}, 0.01f, {0, 80}, false, {}, false},             // hand
-    {{576.851196f, 534.697937f}, 0.05f, {0, -60}, true, {0, -210}, false},      // retractors
-    {{542.966431f, 559.584534f}, 0.05f, {-60, 60}, true, {-120, 120}, true},    // tongs
-    {{542.966431f, 559.584534f}, 0.05f, {-40, 40}, true, {-70, 100}, true},     // needle
-    {{537.940491f, 540.615601f}, 0.05f, {-100, 60}, true, {-230, 130}, false},  // scalpel
-};
-
-// The hand pulls the nose inside this fixed area; the scalpel counts here as well as on itself.
-constexpr lumi::Rect kHandPullArea{460.119049f, 589.578186f, 130, 170};
-constexpr lumi::Rect kScalpelPullArea{532.91449f, 494.733368f, 120, 80};
-
-constexpr float kPullMinimum = 60;
-constexpr float kScalpelPullMinimum = 35;
-constexpr float kPullMaximum = 100;
-
-constexpr Vec2 kBurstOnNostril{533.887268f, 561.611145f};
-
-constexpr const char* kNormalFace = "ph2_character_Normal.png";
-constexpr const char* kCryFace = "ph2_character_Cry.png";
-
-// One push of the prosthesis with the tongs (the fourth has no slide hint).
-struct TongsPush {
-    bool slideHint;
-    Vec2 hintFrom, hintTo;
-    Vec2 prosthesisTo;
-    uint8_t shapeOpacity;
-    Vec2 toolTo;
-};
-
-constexpr TongsPush kTongsPushes[4] = {
-    {true, {610.76062f, 390}, {510.76062f, 520}, {533, 610}, 50, {564, 524}},
-    {true, {591.76062f, 410}, {491.76062f, 540}, {515, 630}, 100, {543, 556}},
-    {true, {561.76062f, 440}, {461.76062f, 620}, {497, 674}, 150, {515, 600}},
-    {false, {}, {}, {497, 741}, 255, {491, 641}},
-};
-
 void play(const char* file) { lumi::AudioEngine::getInstance()->playEffect(file, false); }
+
+ToolState nextState(ToolState state) { return static_cast<ToolState>(static_cast<int>(state) + 1); }
 
 }  // namespace
 
@@ -92,11 +50,11 @@ void Phase2::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
 
     if (canPickUp(kHand)) return pickUpTool(kHand);
     if (canPickUp(kRetractors)) return pickUpTool(kRetractors);
-    if (toolState[kNeedle] == 4 && useTools[kRetractors]->getBoundingBox().containsPoint(touchPoint))
+    if (toolState[kNeedle] == ToolState::Pull1 && contains(useTools[kRetractors], touchPoint))
         return takeOutRetractors();
     if (canPickUp(kTongs)) return pickUpTool(kTongs);
     if (canPickUp(kNeedle)) return pickUpTool(kNeedle);
-    if (useTools[kNeedle]->getBoundingBox().containsPoint(touchPoint) && toolState[kNeedle] == 3)
+    if (contains(useTools[kNeedle], touchPoint) && toolState[kNeedle] == ToolState::Placed)
         return tapNeedle();
     if (canPickUp(kScalpel)) return pickUpTool(kScalpel);
 }
@@ -105,22 +63,23 @@ void Phase2::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
     if (touches.empty()) return;
     updateTouchPoint(touches);
 
-    auto onTool = [this](int tool) { return useTools[tool]->getBoundingBox().containsPoint(touchPoint); };
-    const int hand = toolState[kHand], retractors = toolState[kRetractors], tongs = toolState[kTongs];
-    const int scalpel = toolState[kScalpel];
+    auto onTool = [this](int tool) { return contains(useTools[tool], touchPoint); };
+    // Placed or pulled once: the next pull counts.
+    auto awaitsPull = [](ToolState state) { return state == ToolState::Placed || state == ToolState::Pull1; };
+    const ToolState hand = toolState[kHand], retractors = toolState[kRetractors], tongs = toolState[kTongs];
+    const ToolState scalpel = toolState[kScalpel];
 
-    if (hand == 1) return dragTool(kHand);
-    if (kHandPullArea.containsPoint(touchPoint) && readyForPull(kHand) && (hand == 3 || hand == 4))
-        return handPull();
-    if (retractors == 1) return dragTool(kRetractors);
-    if (onTool(kRetractors) && readyForPull(kRetractors) && (retractors == 3 || retractors == 4))
-        return retractorsPull();
-    if (tongs == 1) return dragTool(kTongs);
-    if (onTool(kTongs) && readyForPull(kTongs) && tongs >= 3 && tongs <= 6) return tongsPull();
-    if (toolState[kNeedle] == 1) return dragTool(kNeedle);
-    if (scalpel == 1) return dragTool(kScalpel);
+    if (hand == ToolState::InHand) return dragTool(kHand);
+    if (kHandPullArea.containsPoint(touchPoint) && readyForPull(kHand) && awaitsPull(hand)) return handPull();
+    if (retractors == ToolState::InHand) return dragTool(kRetractors);
+    if (onTool(kRetractors) && readyForPull(kRetractors) && awaitsPull(retractors)) return retractorsPull();
+    if (tongs == ToolState::InHand) return dragTool(kTongs);
+    if (onTool(kTongs) && readyForPull(kTongs) && tongs >= ToolState::Placed && tongs <= ToolState::Pull3)
+        return tongsPull();
+    if (toolState[kNeedle] == ToolState::InHand) return dragTool(kNeedle);
+    if (scalpel == ToolState::InHand) return dragTool(kScalpel);
     if ((onTool(kScalpel) || kScalpelPullArea.containsPoint(touchPoint)) && readyForPull(kScalpel) &&
-        (scalpel == 3 || scalpel == 4))
+        awaitsPull(scalpel))
         return scalpelPull();
 }
 
@@ -132,25 +91,37 @@ void Phase2::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
     // A tool let go off its target goes back to the panel.
     int tool = 0;
     for (int n : {kHand, kRetractors, kTongs, kNeedle, kScalpel}) {
-        if (toolState[n] == 1) {
+        if (toolState[n] == ToolState::InHand) {
             tool = n;
             break;
         }
     }
     if (tool == 0) return;
     roundHint->HideRoundHint();
-    toolState[tool] = 0;
-    Park(useTools[tool]);
-    panelIcons[tool]->setPosition(toolHome);
+    toolState[tool] = ToolState::InPanel;
+    returnTool(gripOf(tool), toolHome);
     Show_setting();
     Gate(0.15f);
 }
 
 // --- picking up, dragging, dropping ---
 
+ToolGrip Phase2::gripOf(int tool) const {
+    const GripLayout& layout = kGrips[tool];
+    ToolGrip grip;
+    grip.icon = panelIcons[tool];
+    grip.tool = useTools[tool];
+    grip.toolOffset = layout.toolOffset;
+    grip.probe = layout.usesProbe ? probeDot : nullptr;
+    grip.probeOffset = layout.probeOffset;
+    // Hidden sprites keep their boxes: the nostril and the incision are targets before they show.
+    grip.target = layout.aimsAtIncision ? incision : openNostril;
+    return grip;
+}
+
 bool Phase2::canPickUp(int tool) const {
-    return panelIcons[tool]->getBoundingBox().containsPoint(touchPoint) && panelIcons[tool]->getOpacity() == 255 &&
-           toolState[tool] == 0;
+    return contains(panelIcons[tool], touchPoint) && isReady(panelIcons[tool]) &&
+           toolState[tool] == ToolState::InPanel;
 }
 
 void Phase2::pickUpTool(int tool) {
@@ -158,30 +129,20 @@ void Phase2::pickUpTool(int tool) {
     hint->HideHint();
     Round(kGrips[tool].roundTarget, kGrips[tool].roundDelay);
     toolHome = panelIcons[tool]->getPosition();
-    useTools[tool]->setPosition(touchPoint);
-    Park(panelIcons[tool]);
+    ::pickUpTool(gripOf(tool), touchPoint);
     Hide_setting();
-    toolState[tool] = 1;
+    toolState[tool] = ToolState::InHand;
 }
 
 void Phase2::dragTool(int tool) {
-    const ToolGrip& grip = kGrips[tool];
-    useTools[tool]->setPosition(touchPoint + grip.toolOffset);
-    lumi::Rect tip = useTools[tool]->getBoundingBox();
-    if (grip.usesProbe) {
-        probeDot->setPosition(touchPoint + grip.probeOffset);
-        tip = probeDot->getBoundingBox();
-    }
-    // Hidden sprites keep their boxes: the nostril and the incision are targets before they show.
-    lumi::Sprite* target = grip.aimsAtIncision ? incision : openNostril;
-    if (tip.intersectsRect(target->getBoundingBox())) dropTool(tool);
+    if (followFinger(gripOf(tool), touchPoint)) dropTool(tool);
 }
 
 void Phase2::dropTool(int tool) {
     roundHint->HideRoundHint();
     Show_setting();
     Park(probeDot);
-    toolState[tool] = 3;
+    toolState[tool] = ToolState::Placed;
     lumi::Sprite* used = useTools[tool];
 
     switch (tool) {
@@ -237,25 +198,25 @@ void Phase2::dropTool(int tool) {
 
 // --- pulls ---
 
-bool Phase2::pullCounts(float minimum) {
-    const float distance = std::fabs(touchStart.y - touchPoint.y);
-    if (!(distance > minimum && distance < kPullMaximum)) return false;
-    dragDelta = {0, touchStart.y - touchPoint.y};
+bool Phase2::pullCounts(const PullBand& band) {
+    const std::optional<float> travel = pullTravel(band, touchStart, touchPoint);
+    if (!travel) return false;
+    dragDelta = {0, *travel};
     return true;
 }
 
 bool Phase2::readyForPull(int tool) const { return useTools[tool]->getNumberOfRunningActions() == 0; }
 
 void Phase2::handPull() {
-    if (!pullCounts(kPullMinimum) || dragDelta.y <= 0) return;  // downwards
+    if (!pullCounts(kPull) || dragDelta.y <= 0) return;  // downwards
     lumi::Sprite* hand = useTools[kHand];
-    if (toolState[kHand] == 3) {
+    if (toolState[kHand] == ToolState::Placed) {
         play("Nose Pull Down.mp3");
         hint->HideHint();
         OneWay({520.917053f, 587.551636f}, {520.917053f, 387.551636f});
         Gate(0.3f);
         hand->runAction(Spawn::create(RotateBy::create(0.25f, -12), MoveBy::create(0.25f, {40, -80})));
-        toolState[kHand] = 4;
+        toolState[kHand] = ToolState::Pull1;
         return;
     }
     expression->runAction(Sequence::create(DelayTime::create(0.5f),
@@ -267,14 +228,14 @@ void Phase2::handPull() {
     Gate(0.6f);
     hand->runAction(
         Sequence::create(MoveBy::create(0.25f, {0, -50}), DelayTime::create(0.1f), Place::create(kParkingPoint)));
-    toolState[kHand] = 5;
+    toolState[kHand] = ToolState::Pull2;
     scheduleOnce(&Phase2::visible_false, 0.35f);
 }
 
 void Phase2::retractorsPull() {
-    if (!pullCounts(kPullMinimum) || dragDelta.y >= 0) return;  // upwards
+    if (!pullCounts(kPull) || dragDelta.y >= 0) return;  // upwards
     lumi::Sprite* retractors = useTools[kRetractors];
-    if (toolState[kRetractors] == 3) {
+    if (toolState[kRetractors] == ToolState::Placed) {
         play("Skin pull With Claw.mp3");
         hint->HideHint();
         OneWay({550.85498f, 520.675751f}, {550.85498f, 620});
@@ -282,7 +243,7 @@ void Phase2::retractorsPull() {
         Gate(0.6f);
         retractors->runAction(Spawn::create(RotateBy::create(0.2f, -5), MoveTo::create(0.2f, {530, 724})));
         openNostril->setVisible(true);
-        toolState[kRetractors] = 4;
+        toolState[kRetractors] = ToolState::Pull1;
         return;
     }
     Speak("NOW USE THE SCALE PILL TO MAKE AN INSISION .mp3", 3, 2);
@@ -295,16 +256,16 @@ void Phase2::retractorsPull() {
     // The retractors stay in the nostril until the stitches are done.
     retractors->runAction(Spawn::create(RotateBy::create(0.1f, -5), MoveTo::create(0.1f, {493, 745})));
     openNostril->setTexture("ph3_character_nose_open2.png");
-    panelIcons[kScalpel]->setOpacity(255);
-    panelIcons[kRetractors]->setOpacity(150);
+    setToolState(panelIcons[kScalpel], PanelToolState::Ready);
+    setToolState(panelIcons[kRetractors], PanelToolState::Used);
     Face(kNormalFace, 0.3f);
-    toolState[kRetractors] = 5;
+    toolState[kRetractors] = ToolState::Pull2;
 }
 
 void Phase2::scalpelPull() {
-    if (!pullCounts(kScalpelPullMinimum) || dragDelta.y >= 0) return;  // upwards
+    if (!pullCounts(kScalpelPull) || dragDelta.y >= 0) return;  // upwards
     lumi::Sprite* scalpel = useTools[kScalpel];
-    if (toolState[kScalpel] == 3) {
+    if (toolState[kScalpel] == ToolState::Placed) {
         Face(kCryFace, 0);
         play("Knife.mp3");
         hint->HideHint();
@@ -312,7 +273,7 @@ void Phase2::scalpelPull() {
         Gate(0.6f);
         scalpel->runAction(MoveTo::create(0.25f, {691, 500}));
         incision->setVisible(true);
-        toolState[kScalpel] = 4;
+        toolState[kScalpel] = ToolState::Pull1;
         return;
     }
     Face(kNormalFace, 0.3f);
@@ -326,17 +287,17 @@ void Phase2::scalpelPull() {
     scalpel->runAction(Sequence::create(MoveTo::create(0.1f, {698, 515}), Place::create(kParkingPoint)));
     incision->setTexture("ph3_character_cut_2.png");
     panelIcons[kScalpel]->runAction(Sequence::create(DelayTime::create(0.1f), Place::create(toolHome)));
-    panelIcons[kScalpel]->setOpacity(150);
-    panelIcons[kTongs]->setOpacity(255);
-    toolState[kScalpel] = 5;
+    setToolState(panelIcons[kScalpel], PanelToolState::Used);
+    setToolState(panelIcons[kTongs], PanelToolState::Ready);
+    toolState[kScalpel] = ToolState::Pull2;
 }
 
 void Phase2::tongsPull() {
-    if (!pullCounts(kPullMinimum) || dragDelta.y >= 0) return;  // upwards
-    const int state = toolState[kTongs];
-    const TongsPush& push = kTongsPushes[state - 3];
-    const bool last = state == 6;
-    if (state == 3) Face("ph2_character_Scary.png", 0);
+    if (!pullCounts(kPull) || dragDelta.y >= 0) return;  // upwards
+    const ToolState state = toolState[kTongs];
+    const TongsPush& push = kTongsPushes[static_cast<int>(state) - static_cast<int>(ToolState::Placed)];
+    const bool last = state == ToolState::Pull3;
+    if (state == ToolState::Placed) Face("ph2_character_Scary.png", 0);
     if (last) {
         Face(kNormalFace, 0.3f);
         Speak("STITCH THE WOUND WITH STU NEEDLE .mp3", 2, 4);
@@ -348,7 +309,7 @@ void Phase2::tongsPull() {
     prosthesis->runAction(MoveTo::create(0.2f, push.prosthesisTo));
     useTools[kTongs]->runAction(MoveTo::create(0.2f, push.toolTo));
     noseShape->runAction(lumi::FadeTo::create(0.2f, push.shapeOpacity));
-    if (state == 3) {
+    if (state == ToolState::Placed) {
         prosthesis->setVisible(true);
         noseFront->setVisible(true);
     }
@@ -356,13 +317,13 @@ void Phase2::tongsPull() {
         Park(directionArrow);
         BlinkAtIcon(kNeedle);
         Burst(0, kBurstOnNostril, 0.2f);
-        panelIcons[kNeedle]->setOpacity(255);
-        panelIcons[kScalpel]->setOpacity(150);
+        setToolState(panelIcons[kNeedle], PanelToolState::Ready);
+        setToolState(panelIcons[kScalpel], PanelToolState::Used);
         // The tongs stay on the face and their icon never comes back; dim it so that the needle's is the
         // only active icon.
-        panelIcons[kTongs]->setOpacity(150);
+        setToolState(panelIcons[kTongs], PanelToolState::Used);
     }
-    toolState[kTongs] = state + 1;
+    toolState[kTongs] = nextState(state);
 }
 
 // --- the needle's tap and the retractors' removal ---
@@ -374,7 +335,7 @@ void Phase2::tapNeedle() {
     roundHint->HideRoundHint();
     Round({526.915771f, 616.491455f}, 0.6f);  // on the retractors, to take them out next
     Burst(0, kBurstOnNostril, 0.2f);
-    toolState[kNeedle] = 4;
+    toolState[kNeedle] = ToolState::Pull1;
     useTools[kNeedle]->runAction(Sequence::create(RotateBy::create(0.2f, -30), DelayTime::create(0.2f),
                                                   RotateBy::create(0.2f, 30),
                                                   MoveTo::create(0.2f, kParkingPoint)));
@@ -384,7 +345,7 @@ void Phase2::tapNeedle() {
     appearLater(stitches[6], 0.3f);
     appearLater(stitches[7], 0.35f);
     Gate(1.0f);
-    panelIcons[kNeedle]->setOpacity(150);
+    setToolState(panelIcons[kNeedle], PanelToolState::Used);
 }
 
 void Phase2::takeOutRetractors() {
@@ -396,8 +357,8 @@ void Phase2::takeOutRetractors() {
     BlinkAtIcon(kHand);
     Park(useTools[kRetractors]);
     panelIcons[kRetractors]->setPosition(78.0f - panelShiftX, 442);
-    panelIcons[kRetractors]->setOpacity(150);
-    panelIcons[kHand]->setOpacity(255);
+    setToolState(panelIcons[kRetractors], PanelToolState::Used);
+    setToolState(panelIcons[kHand], PanelToolState::Ready);
 }
 
 // --- the end of the level ---
@@ -439,8 +400,7 @@ void Phase2::Speak(const std::string& voice, int moreLipsing, int group) {
     lumi::AudioEngine* audio = lumi::AudioEngine::getInstance();
     audio->stopAllEffects();
     audio->playEffect(voice, false);
-    doctor->setAnimation(1, "Lipsing", false);
-    for (int i = 0; i < moreLipsing; ++i) doctor->addAnimation(1, "Lipsing", false, 0);
+    doctorPanel.speak(moreLipsing);
     showLabelGroup(group);
 }
 

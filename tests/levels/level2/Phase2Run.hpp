@@ -19,53 +19,25 @@
 #include <vector>
 
 #include "support/GameRunner.hpp"
-#include "support/LevelRun.hpp"
+#include "support/LevelHarness.hpp"
 
 namespace level2test {
 
 using lumi::test::GameRun;
 
 // Where screenshots of the runs are kept for a look (LUMI_BINARY_DIR/test-output/level2).
-inline std::string outputDirectory() {
-    std::string base;
-    if (const char* b = std::getenv("LUMI_BINARY_DIR"); b && *b) base = b;
-#ifdef LUMI_BINARY_DIR
-    if (base.empty()) base = LUMI_BINARY_DIR;
-#endif
-    if (base.empty()) base = std::filesystem::temp_directory_path().string();
-    std::string dir = base + "/test-output/level2";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-inline std::string sourceDirectory() {
-    if (const char* s = std::getenv("LUMI_SOURCE_DIR"); s && *s) return s;
-#ifdef LUMI_SOURCE_DIR
-    return LUMI_SOURCE_DIR;
-#else
-    return ".";
-#endif
-}
+inline std::string outputDirectory() { return lumi::test::testOutputDirectory("level2"); }
 
 // A replay script from tests/replays/.
-inline std::string readReplay(const std::string& name) {
-    std::ifstream in(sourceDirectory() + "/tests/replays/" + name);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string readReplay(const std::string& name) { return lumi::test::replayFile(name); }
 
 // Runs the script; extraArgs go to the command line (analytics stay off unless an endpoint is given).
+// The run is in the dump (its store included); its folder goes with the run.
 inline GameRun runPhase2(const std::string& script, const std::vector<std::string>& extraArgs = {}) {
-    lumi::test::LevelRun request;
-    request.whichLevel = 2;
-    request.script = script;
-    request.work = lumi::test::makeTempDirectory("lumi_level2");
-    request.workingDirectory = outputDirectory();
-    request.extraArgs = extraArgs;
-    GameRun run = lumi::test::runLevel(request);
-    // The run is in the dump (its store included); nothing of it stays behind.
-    std::filesystem::remove_all(request.work);
+    lumi::test::LevelPlayOptions options;
+    options.extraArgs = extraArgs;
+    options.workingDirectory = outputDirectory();
+    GameRun run = lumi::test::playLevel(2, script, options);
     run.dataDir.clear();
     return run;
 }
