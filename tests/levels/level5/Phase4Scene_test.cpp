@@ -130,6 +130,29 @@ TEST(Phase4Scene, TheFirstSecondsFollowTheirTimeline) {
     EXPECT_EQ(nodeOf(t835, "pointerHint/hand")["opacity"], 255);
 }
 
+TEST(Phase4Scene, TheMadeUpLidsBlinkAtOneFixedIntervalOfThreeToFourSeconds) {
+    // Sampled every three frames for 8.2 s: the closed picture shows for a tenth of a second per blink.
+    std::string script;
+    const int samples = 164;
+    for (int i = 0; i < samples; ++i) script += "frames 3\ndump {work}/s" + std::to_string(i) + ".json\n";
+    auto run = runPhase4(script);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<double> closedAt;
+    for (int i = 0; i < samples; ++i) {
+        const json d = run.snapshot("s" + std::to_string(i) + ".json");
+        const bool left = nodeOf(d, "leftMadeUpLid")["texture"] == "ph4_leftPink_L_2.png";
+        const bool right = nodeOf(d, "rightMadeUpLid")["texture"] == "ph4_rightPink_L_2.png";
+        EXPECT_EQ(left, right) << "both lids blink together";
+        if (left && (closedAt.empty() || d["time"].get<double>() - closedAt.back() > 0.5))
+            closedAt.push_back(d["time"]);
+    }
+    ASSERT_EQ(closedAt.size(), 2u);
+    EXPECT_GE(closedAt[0], 3.0 - 0.05);
+    EXPECT_LE(closedAt[0], 4.0 + 0.05);
+    EXPECT_NEAR(closedAt[1] - closedAt[0], closedAt[0], 0.06);
+    EXPECT_EQ(nodeOf(run, "leftMadeUpLid")["texture"], "ph4_leftPink_L_1.png");
+}
+
 TEST(Phase4Scene, TheBackKeyLeadsToTheLevelScreen) {
     auto run = runPhase4("wait 2.5\nback\nwait 1.5\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
