@@ -93,9 +93,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     demoClass::My_LanguageCodeIs(13);
     // 6.
     game::resetSkeletonCacheBookkeeping();
-    // 7.
-    director->setDisplayStats(false);
-    director->setAnimationInterval(1.0 / 60.0);
+    // 7. The frame interval is the application config's (app/main.cpp).
     // 8.
     store->setFloatForKey("Scale_Ratio", 1.0f);
     store->flush();

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/AppConfig.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/RefCounted.hpp"
 #include "engine/core/Scheduler.hpp"
@@ -64,12 +65,8 @@ public:
     double getTotalTime() const { return m_totalTime; }
     uint64_t getFrameCount() const { return m_frames; }
     float getDeltaTime() const { return m_lastDelta; }
-    void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
-    double getAnimationInterval() const { return m_animationInterval; }
-    void setDisplayStats(bool show) { m_displayStats = show; }
-    bool isDisplayStats() const { return m_displayStats; }
 
-    Size getWinSize() const { return {1024, 768}; }
+    Size getWinSize() const { return appConfig().designSize; }
     Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
 
@@ -113,9 +110,7 @@ private:
     double m_totalTime = 0;
     uint64_t m_frames = 0;
     float m_lastDelta = 0;
-    double m_animationInterval = 1.0 / 60.0;
     bool m_paused = false;
-    bool m_displayStats = false;
 };
 
 }  // namespace lumi

@@ -1,5 +1,7 @@
 #include "engine/core/Layer.hpp"
 
+#include "engine/core/AppConfig.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace lumi {
@@ -12,7 +14,7 @@ Ref<Layer> Layer::create() {
 Layer::Layer() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize({1024, 768});
+    setContentSize(appConfig().designSize);
 }
 
 void Layer::describe(nlohmann::json& out) const {

@@ -1,5 +1,7 @@
 #include "engine/core/Scene.hpp"
 
+#include "engine/core/AppConfig.hpp"
+
 namespace lumi {
 
 Ref<Scene> Scene::create() {
@@ -10,7 +12,7 @@ Ref<Scene> Scene::create() {
 Scene::Scene() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize({1024, 768});
+    setContentSize(appConfig().designSize);
 }
 
 }  // namespace lumi

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/core/AppConfig.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/detail/DeviceState.hpp"
 
@@ -204,7 +205,7 @@ std::unique_ptr<GpuDevice> GpuDevice::createOffscreen(PixelSize size, VideoBacke
     if (!st->video->held()) return nullptr;
     int w = std::max(size.width, 1), h = std::max(size.height, 1);
     st->ownedWindow.reset(
-        SDL_CreateWindow("Lumivessa", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
+        SDL_CreateWindow(appConfig().windowTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
     if (!st->ownedWindow) {
         logLine("platform: cannot create an off-screen window: %s", SDL_GetError());
         return nullptr;

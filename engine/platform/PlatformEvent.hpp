@@ -39,6 +39,4 @@ struct PlatformEvent {
     int width = 0, height = 0;
 };
 
-const char* platformEventName(PlatformEventType type);
-
 }  // namespace lumi

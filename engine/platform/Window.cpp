@@ -6,52 +6,6 @@
 
 namespace lumi {
 
-const char* platformEventName(PlatformEventType type) {
-    switch (type) {
-        case PlatformEventType::PointerDown:
-            return "pointer-down";
-        case PlatformEventType::PointerMove:
-            return "pointer-move";
-        case PlatformEventType::PointerUp:
-            return "pointer-up";
-        case PlatformEventType::PointerCancel:
-            return "pointer-cancel";
-        case PlatformEventType::BackKey:
-            return "back-key";
-        case PlatformEventType::Resized:
-            return "resized";
-        case PlatformEventType::FocusLost:
-            return "focus-lost";
-        case PlatformEventType::FocusGained:
-            return "focus-gained";
-        case PlatformEventType::Minimized:
-            return "minimized";
-        case PlatformEventType::Hidden:
-            return "hidden";
-        case PlatformEventType::Restored:
-            return "restored";
-        case PlatformEventType::Shown:
-            return "shown";
-        case PlatformEventType::AppWillEnterBackground:
-            return "app-will-enter-background";
-        case PlatformEventType::AppDidEnterBackground:
-            return "app-did-enter-background";
-        case PlatformEventType::AppWillEnterForeground:
-            return "app-will-enter-foreground";
-        case PlatformEventType::AppDidEnterForeground:
-            return "app-did-enter-foreground";
-        case PlatformEventType::LowMemory:
-            return "low-memory";
-        case PlatformEventType::Quit:
-            return "quit";
-        case PlatformEventType::RenderTargetsReset:
-            return "render-targets-reset";
-        case PlatformEventType::RenderDeviceReset:
-            return "render-device-reset";
-    }
-    return "?";
-}
-
 std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     std::unique_ptr<Window> win(new Window());
     win->m_video.emplace(false);

@@ -1,5 +1,6 @@
 #include "engine/render/Menu.hpp"
 
+#include "engine/core/AppConfig.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace lumi {
@@ -7,8 +8,9 @@ namespace lumi {
 Menu::Menu() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(kDesignSize);
-    setPosition(kDesignSize.width / 2, kDesignSize.height / 2);
+    const Size design = appConfig().designSize;
+    setContentSize(design);
+    setPosition(design.width / 2, design.height / 2);
 }
 
 Ref<Menu> Menu::create() { return makeRef<Menu>(); }

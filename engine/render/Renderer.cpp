@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.hpp"
 
+#include "engine/core/AppConfig.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/render/Texture.hpp"
@@ -19,7 +20,8 @@ void Renderer::setDevice(GpuDevice* device) {
 GpuDevice* Renderer::acquireDevice() {
     if (m_device || !m_onDemand || m_onDemandFailed) return m_device;
     m_owned =
-        GpuDevice::createOffscreen({int(kDesignSize.width), int(kDesignSize.height)}, VideoBackend::Offscreen);
+        GpuDevice::createOffscreen({int(appConfig().designSize.width), int(appConfig().designSize.height)},
+                                   VideoBackend::Offscreen);
     if (!m_owned) {
         m_onDemandFailed = true;
         logLine("render: no off-screen device; render targets and screenshots stay empty");
@@ -46,8 +48,8 @@ Affine Renderer::designToTarget(Size design, PixelSize target) {
 
 Vec2 Renderer::windowToDesign(Vec2 p, PixelSize window) {
     if (window.width <= 0 || window.height <= 0) return p;
-    return {p.x * kDesignSize.width / float(window.width),
-            (float(window.height) - p.y) * kDesignSize.height / float(window.height)};
+    const Size design = appConfig().designSize;
+    return {p.x * design.width / float(window.width), (float(window.height) - p.y) * design.height / float(window.height)};
 }
 
 RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affine& view) {
@@ -77,7 +79,7 @@ void Renderer::pop() {
 
 void Renderer::drawFrame(Node* scene, Color4B clearColor) {
     if (!m_device) return;
-    RenderContext& ctx = push(m_device, nullptr, designToTarget(kDesignSize, m_device->targetSize()));
+    RenderContext& ctx = push(m_device, nullptr, designToTarget(appConfig().designSize, m_device->targetSize()));
     m_device->clear(clearColor);
     if (scene) scene->visit(ctx, Affine::identity(), 255);
     ctx.flush();
@@ -90,7 +92,7 @@ std::optional<Image> Renderer::renderToImage(Node* root, PixelSize size, Color4B
     if (!device) return std::nullopt;
     auto target = device->createTarget(size);
     if (!target) return std::nullopt;
-    RenderContext& ctx = push(device, target.get(), designToTarget(kDesignSize, size));
+    RenderContext& ctx = push(device, target.get(), designToTarget(appConfig().designSize, size));
     device->clear(clearColor);
     if (root) root->visit(ctx, Affine::identity(), 255);
     ctx.flush();

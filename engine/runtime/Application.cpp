@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/audio/AudioEngine.hpp"
+#include "engine/core/AppConfig.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -34,7 +35,6 @@
 namespace lumi {
 namespace {
 
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr uint32_t kHeadlessDefaultSeed = 20261223u;
 
 struct MessageBoxRecord {
@@ -125,7 +125,7 @@ struct Application::Impl : ReplayTarget {
 
     void runFrame() {
         delegate->applicationWillBeginFrame();
-        Director::getInstance()->mainLoop(kFrameSeconds);
+        Director::getInstance()->mainLoop(appConfig().frameSeconds());
         HttpClient::getInstance().dispatchResponses();
         if (window && presenter) presenter->presentFrame(Director::getInstance()->getRunningScene());
     }
@@ -143,8 +143,7 @@ struct Application::Impl : ReplayTarget {
                     if (w <= 0 || h <= 0) break;
                     Touch t;
                     t.id = e.pointerId;
-                    t.location = {e.x * 1024.0f / static_cast<float>(w),
-                                  (static_cast<float>(h) - e.y) * 768.0f / static_cast<float>(h)};
+                    t.location = Renderer::windowToDesign({e.x, e.y}, {w, h});
                     TouchPhase phase = e.type == PlatformEventType::PointerDown   ? TouchPhase::Began
                                        : e.type == PlatformEventType::PointerMove ? TouchPhase::Moved
                                        : e.type == PlatformEventType::PointerUp   ? TouchPhase::Ended
@@ -209,7 +208,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLineResult parsed = parseCommandLine(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "lumivessa: %s\n", parsed.error.c_str());
+        std::fprintf(stderr, "%s: %s\n", appConfig().productName.c_str(), parsed.error.c_str());
         return 2;
     }
     m_options = *parsed.options;
@@ -218,7 +217,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         return 0;
     }
     if (m_options.version) {
-        std::printf("lumivessa %s\n", LUMI_VERSION);
+        std::printf("%s %s\n", appConfig().productName.c_str(), LUMI_VERSION);
         return 0;
     }
 
@@ -228,15 +227,17 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     if (!m_options.replayFile.empty()) {
         auto text = readWholeFile(m_options.replayFile);
         if (!text) {
-            std::fprintf(stderr, "lumivessa: cannot read replay %s\n", m_options.replayFile.c_str());
+            std::fprintf(stderr, "%s: cannot read replay %s\n", appConfig().productName.c_str(),
+                         m_options.replayFile.c_str());
             return 2;
         }
         ReplayParseResult script = parseReplayScript(*text);
         if (script.error) {
-            std::fprintf(stderr, "lumivessa: %s: %s\n", m_options.replayFile.c_str(), script.error->c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", appConfig().productName.c_str(), m_options.replayFile.c_str(),
+                         script.error->c_str());
             return 2;
         }
-        impl.replay.emplace(std::move(script.commands), kFrameSeconds);
+        impl.replay.emplace(std::move(script.commands), appConfig().frameSeconds());
     }
 
     // Randomness: replays must repeat exactly, so headless runs default to a fixed seed.
@@ -251,8 +252,8 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) assets = env;
     if (assets.empty()) assets = LUMI_DEFAULT_ASSETS_DIR;
     std::string data = m_options.dataDir;
-    if (data.empty()) data = userDataDirectory("tobrenza", "lumivessa");
-    if (data.empty()) data = "./lumivessa-data";
+    if (data.empty()) data = userDataDirectory(appConfig().vendorName, appConfig().productName);
+    if (data.empty()) data = "./" + appConfig().productName + "-data";
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
     if (ec) logLine("runtime: cannot create data directory %s: %s", data.c_str(), ec.message().c_str());
@@ -267,9 +268,14 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     HttpClient::getInstance().setClock(clock);
 
     if (!m_options.headless) {
-        impl.window = Window::create();
+        WindowOptions window;
+        window.title = appConfig().windowTitle;
+        window.width = static_cast<int>(appConfig().designSize.width);
+        window.height = static_cast<int>(appConfig().designSize.height);
+        impl.window = Window::create(window);
         if (!impl.window) {
-            std::fprintf(stderr, "lumivessa: no display to open a window on (use --headless)\n");
+            std::fprintf(stderr, "%s: no display to open a window on (use --headless)\n",
+                         appConfig().productName.c_str());
             return 1;
         }
         impl.presenter = FramePresenter::createForWindow(*impl.window);
@@ -282,7 +288,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     if (!m_options.recordFile.empty()) {
         impl.recorder = InputRecorder::open(m_options.recordFile);
         if (!impl.recorder) {
-            std::fprintf(stderr, "lumivessa: cannot write %s\n", m_options.recordFile.c_str());
+            std::fprintf(stderr, "%s: cannot write %s\n", appConfig().productName.c_str(), m_options.recordFile.c_str());
             return 2;
         }
     }
@@ -307,8 +313,8 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
             if (!replayDone) {
                 auto status = impl.replay->playUntilNextFrame(impl);
                 if (status == ReplayPlayer::Status::Failed) {
-                    std::fprintf(stderr, "lumivessa: %s: %s\n", m_options.replayFile.c_str(),
-                                 impl.replay->error().c_str());
+                    std::fprintf(stderr, "%s: %s: %s\n", appConfig().productName.c_str(),
+                                 m_options.replayFile.c_str(), impl.replay->error().c_str());
                     exitCode = 2;
                     break;
                 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/core/AppConfig.hpp"
+
 namespace lumi {
 namespace {
 
@@ -70,7 +72,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string commandLineUsage() {
-    return "usage: lumivessa [options]\n"
+    return "usage: " + appConfig().productName + " [options]\n"
            "  --headless                no window or audio device; simulated clock at 1/60 s per frame\n"
            "  --replay FILE             play a replay script (headless runs end after its last line)\n"
            "  --record FILE             record the player's touches and keys as a replay script\n"
