@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -192,24 +192,39 @@ bool Image::savePng(const std::string& path) const {
         logLine("platform: cannot encode %s", path.c_str());
         return false;
     }
-    // Written beside the target and renamed over it, so a reader never sees half a picture.
-    // The partial name is this process's own: two runs saving the same picture must not share it.
-    static std::atomic<unsigned> saves{0};
-    const std::string partial =
-        path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(saves.fetch_add(1));
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-        out.close();
-        if (!out) {
-            logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(errno));
-            std::remove(partial.c_str());
-            return false;
+    // Written beside the target and renamed over it, so a reader never sees half a picture. The partial
+    // file is created exclusively under a name nobody can guess: a link planted under a predictable name
+    // would have been followed and its target overwritten.
+    std::string partial = path + ".part-XXXXXX";
+    int fd = ::mkstemp(partial.data());
+    if (fd < 0) {
+        logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0644);  // a picture for the host to read, not a private file
+    bool written = true;
+    for (size_t at = 0; at < png->size();) {
+        ssize_t n = ::write(fd, png->data() + at, png->size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+            break;
         }
+        at += size_t(n);
+    }
+    int writeErr = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        writeErr = errno;
+    }
+    if (!written) {
+        logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(writeErr));
+        ::unlink(partial.c_str());
+        return false;
     }
     if (std::rename(partial.c_str(), path.c_str()) != 0) {
         logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(errno));
-        std::remove(partial.c_str());
+        ::unlink(partial.c_str());
         return false;
     }
     return true;

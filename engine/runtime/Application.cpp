@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/audio/AudioEngine.hpp"
@@ -52,12 +51,42 @@ TouchPhase toTouchPhase(ReplayTouchPhase p) {
     return TouchPhase::Cancelled;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+// Far above any script written by hand or recorded (the monkey's 30-minute script is about 1 MB).
+constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;
+
+// A replay script: a regular file of at most kMaxReplayBytes (/dev/zero or a pipe would be read forever).
+// Nothing, and `error` says why, otherwise.
+std::optional<std::string> readReplayFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read replay " + path;
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "replay " + path + " is not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    if (!in) {
+        error = "cannot read replay " + path;
+        return std::nullopt;
+    }
+    // The size is checked while reading too: the file may grow after it was looked at.
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxReplayBytes) {
+            error = "replay " + path + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot read replay " + path;
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace
@@ -226,9 +255,10 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     impl.delegate = &delegate;
 
     if (!m_options.replayFile.empty()) {
-        auto text = readWholeFile(m_options.replayFile);
+        std::string readError;
+        auto text = readReplayFile(m_options.replayFile, readError);
         if (!text) {
-            std::fprintf(stderr, "lumivessa: cannot read replay %s\n", m_options.replayFile.c_str());
+            std::fprintf(stderr, "lumivessa: %s\n", logging::printable(readError, 4096).c_str());
             return 2;
         }
         ReplayParseResult script = parseReplayScript(*text);

@@ -3,6 +3,7 @@
 #include "engine/platform/Image.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,28 @@ std::vector<uint8_t> pngWithoutEnd() {
     auto bytes = readBytes(path);
     bytes.resize(bytes.size() - 12);
     return bytes;
+}
+
+// The shared picture used to go through "<file>.part-<pid>-<n>": a link planted under that guessable name
+// was followed and its target overwritten.
+TEST(Image, SavingNeverFollowsALinkPlantedBesideThePicture) {
+    namespace fs = std::filesystem;
+    const std::string path = testing::scratchPath("planted.png");
+    const std::string victim = testing::scratchPath("planted-victim.txt");
+    std::ofstream(victim) << "keep me";
+    std::vector<std::string> planted;
+    for (int n = 0; n < 16; ++n)
+        planted.push_back(path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    for (const auto& p : planted) {
+        fs::remove(p);
+        fs::create_symlink(victim, p);
+    }
+    ASSERT_TRUE(Image(4, 4).savePng(path));
+    auto kept = readBytes(victim);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(Image::loadFile(path)->size(), (PixelSize{4, 4}));
+    for (const auto& p : planted) fs::remove(p);
 }
 
 TEST(Image, PngWithAlphaSurvivesAWriteAndRead) {
