@@ -56,7 +56,7 @@ void ParticleSystem::configure(ParticleConfig config) {
 
 void ParticleSystem::loadTexture() {
     const ParticleConfig& c = m_emitter.config();
-    const std::string& name = c.textureFileName;
+    std::string name = c.textureFileName;
     TextureCache* cache = TextureCache::getInstance();
     FileUtils* files = FileUtils::getInstance();
 
@@ -64,7 +64,9 @@ void ParticleSystem::loadTexture() {
         // The description is content: the files it names must be content too, never a path elsewhere.
         logLine("particles: %s: texture file name \"%s\" leaves the content pack; refused", m_file.c_str(),
                 logging::printable(name, 200).c_str());
-    } else if (!name.empty()) {
+        name.clear();
+    }
+    if (!name.empty()) {
         // Authoring tools write the name relative to the description file.
         size_t slash = m_file.find_last_of('/');
         std::string beside = slash == std::string::npos ? std::string() : m_file.substr(0, slash + 1) + name;
