@@ -115,6 +115,8 @@ struct Application::Impl : ReplayTarget {
         inBackground = true;
         if (recorder) recorder->command("background", Director::getInstance()->getFrameCount());
         delegate->applicationDidEnterBackground();
+        // A phone may end an app in the background without a word: what is marked is written now.
+        UserDefault::getInstance()->writePendingChanges();
     }
     void toForeground() {
         if (!inBackground) return;
@@ -292,6 +294,10 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         logLine("runtime: assets directory %s not found; every content file will be missing", assets.c_str());
 
     Director* director = Director::getInstance();
+    // The game writes the settings through after every change; the file itself is written once, at the
+    // end of the frame that changed it.
+    UserDefault::getInstance()->setCoalescedWrites(true);
+    director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
     auto clock = [director] { return director->getTotalTime(); };
     AudioEngine::getInstance()->setClock(clock);
     HttpClient::getInstance().setClock(clock);
@@ -364,6 +370,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         }
     }
 
+    UserDefault::getInstance()->writePendingChanges();
     if (!m_options.dumpFile.empty() && !StateDump::writeFile(m_options.dumpFile)) exitCode = exitCode ? exitCode : 1;
 
     // Orderly shutdown: no request may hold the exit, no scene outlives the director.

@@ -154,6 +154,7 @@ nlohmann::json StateDump::build() {
     dump["nodes"] = std::move(nodes);
 
     dump["store"] = storeJson();
+    dump["store_writes"] = UserDefault::getInstance()->getWriteCount();
     dump["sounds"] = soundsJson();
     dump["http"] = httpJson();
     dump["log"] = logJson();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/storage/PlistValue.hpp"
+#include "engine/storage/UserDefault.hpp"
 #include "monkey/MonkeyRuns.hpp"
 #include "support/GameRunner.hpp"
 
@@ -153,5 +154,73 @@ TEST(HostileInput, TextTablesWithEnormousTextsOrNoneThatParse) {
             }
         }
         fs::remove_all(dir);
+    }
+}
+
+TEST(HostileInput, FloodsOfNoticesAndSavesWriteTheSettingsOncePerFrame) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> script;
+        std::function<void(const std::string& dataDir)> before;  // what a previous run left
+        int writesAtMost;
+        const char* logged;
+        std::function<void(const GameRun&)> check;
+    } cases[] = {
+        // Each changing squeeze wrote the whole file with two syncs: a frame of 1,000 stalled for seconds.
+        {"1,000 alternating squeezes in one frame",
+         [] {
+             std::string s = "frames 30\n";
+             for (int i = 0; i < 1000; ++i) s += i % 2 ? "host ScaleMyView 60\n" : "host ScaleMyView 40\n";
+             return s + "wait 1\n";
+         },
+         nullptr, 3, "host: 968 notices beyond 32 in one frame dropped",
+         [](const GameRun& run) {
+             // The 32 notices kept were applied in order: the last one squeezes to 61 %.
+             EXPECT_NEAR(run.dump["store"]["Scale_Ratio"].get<double>(), 0.61, 1e-4);
+         }},
+        // The launch resets the skeleton cache's bookkeeping key by key, flushing after each.
+        {"a launch resetting a full cache of 199 atlases",
+         [] { return std::string("frames 30\n"); },
+         [](const std::string& dataDir) {
+             lumi::UserDefault old(dataDir + "/" + lumi::UserDefault::kFileName);
+             old.setIntegerForKey("SpineResetData", 1198);
+             for (int n = 1000; n < 1199; ++n) {
+                 old.setStringForKey(std::to_string(n), "atlas" + std::to_string(n) + ".atlas");
+                 old.setBoolForKey("SpineDataFlag_atlas" + std::to_string(n) + ".atlas", true);
+             }
+             ASSERT_TRUE(old.flush());
+         },
+         2, "",
+         [](const GameRun& run) {
+             EXPECT_EQ(run.dump["store"]["SpineResetData"], 1000);
+             for (int n = 1000; n < 1199; ++n)
+                 EXPECT_EQ(run.dump["store"]["SpineDataFlag_atlas" + std::to_string(n) + ".atlas"], false) << n;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRunOptions options;
+        options.dataDir = makeTempDirectory("lumi_hostile_flood");
+        if (c.before) c.before(options.dataDir);
+        options.timeoutSeconds = 60;
+        GameRun run = runGame(c.script(), options);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText.substr(0, 2000);
+        EXPECT_FALSE(hasSanitizerReport(run.stderrText)) << run.stderrText;
+        ASSERT_TRUE(run.dump.is_object());
+        ASSERT_TRUE(run.dump.contains("store_writes"));
+        EXPECT_GE(run.dump["store_writes"].get<int>(), 1);
+        EXPECT_LE(run.dump["store_writes"].get<int>(), c.writesAtMost);
+        if (*c.logged) {
+            EXPECT_EQ(countLogLines(run, c.logged), 1) << c.logged;
+        }
+        c.check(run);
+        // What the dump shows is what the file holds: nothing marked was left unwritten at exit.
+        lumi::UserDefault reread(options.dataDir + "/" + lumi::UserDefault::kFileName);
+        for (const auto& [key, value] : run.dump["store"].items()) {
+            if (value.is_number()) {
+                EXPECT_NEAR(reread.getFloatForKey(key), value.get<double>(), 1e-4) << key;
+            }
+        }
+        fs::remove_all(options.dataDir);
     }
 }

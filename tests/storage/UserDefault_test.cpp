@@ -360,6 +360,33 @@ TEST_F(UserDefaultTest, ASecondProcessStartingMidSaveLeavesTheFirstOnesSave) {
     EXPECT_EQ(after.getStringForKey("saved by"), "the first copy");
 }
 
+TEST_F(UserDefaultTest, CoalescedFlushesWriteOnceWhenThePendingChangesAreWritten) {
+    writeOldStore();
+    UserDefault store(storePath());
+    store.setCoalescedWrites(true);
+    const int before = store.getWriteCount();
+    for (int i = 0; i < 100; ++i) {
+        store.setFloatForKey("Scale_Ratio", i % 2 ? 0.61f : 0.41f);
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(dir.read(UserDefault::kFileName), oldBytes) << "nothing written before the end of the frame";
+    EXPECT_TRUE(store.writePendingChanges());
+    EXPECT_EQ(store.getWriteCount(), before + 1);
+    EXPECT_FLOAT_EQ(UserDefault(storePath()).getFloatForKey("Scale_Ratio"), 0.61f);
+    EXPECT_TRUE(store.writePendingChanges());  // nothing marked: nothing written
+    EXPECT_EQ(store.getWriteCount(), before + 1);
+
+    // A failed write is reported by the next flush, and tried again at the next frame's end.
+    store.setFlushFaultHook([](Stage s) { return s == Stage::Sync ? EIO : 0; });
+    store.setIntegerForKey("SpineIndex", 9);
+    store.flush();
+    EXPECT_FALSE(store.writePendingChanges());
+    EXPECT_FALSE(store.flush());
+    store.setFlushFaultHook(nullptr);
+    EXPECT_TRUE(store.writePendingChanges());
+    EXPECT_EQ(UserDefault(storePath()).getIntegerForKey("SpineIndex"), 9);
+}
+
 TEST_F(UserDefaultTest, TheSharedStoreLivesInTheWritableDirectory) {
     FileUtils::getInstance()->setWritablePath(dir.path());
     UserDefault::destroyInstance();
