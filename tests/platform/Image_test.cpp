@@ -128,6 +128,32 @@ TEST(Image, SavingNeverFollowsALinkPlantedBesideThePicture) {
     for (const auto& p : planted) fs::remove(p);
 }
 
+// Every decoded picture counts against one budget of pixel memory: the side cap let a handful of small
+// files of 8192 x 8192 pixels (256 MB each once decoded) take gigabytes between them.
+TEST(Image, DecodingStaysWithinTheBudgetOfPictureMemory) {
+    const std::string path = testing::scratchPath("budget.png");
+    ASSERT_TRUE(Image(256, 256).savePng(path));  // 256 KB of pixels, a few hundred bytes of file
+    const auto bytes = readBytes(path);
+    const size_t budgetBefore = Image::decodedBudget();
+    EXPECT_GE(budgetBefore, size_t{512} << 20) << "the game's own pictures need room";
+    EXPECT_LT(budgetBefore, size_t{1} << 30);
+    Image::setDecodedBudget(Image::liveBytes() + (size_t{600} << 10));  // room for two of them, not three
+    logging::clear();
+    {
+        std::optional<Image> first = Image::decode(bytes);
+        std::optional<Image> second = Image::loadFile(path);
+        ASSERT_TRUE(first && second);
+        EXPECT_FALSE(Image::decode(bytes)) << "a third would pass the budget";
+        EXPECT_FALSE(Image::loadFile(path));
+        EXPECT_TRUE(logHas("past the budget of"));
+        Image copy = *first;  // copies hold pixels too
+        first.reset();
+        EXPECT_FALSE(Image::decode(bytes));
+    }
+    EXPECT_TRUE(Image::decode(bytes)) << "room again once the pictures are gone";
+    Image::setDecodedBudget(budgetBefore);
+}
+
 TEST(Image, PngWithAlphaSurvivesAWriteAndRead) {
     Image img(5, 3);
     for (int y = 0; y < 3; ++y)
