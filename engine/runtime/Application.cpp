@@ -288,6 +288,8 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
     if (ec) logLine("runtime: cannot create data directory %s: %s", data.c_str(), ec.message().c_str());
+    // A run given its own data directory keeps everything it writes there, the GL driver's cache too.
+    if (!m_options.dataDir.empty()) keepGpuShaderCacheIn(data + "/gpu-cache");
     FileUtils::getInstance()->setAssetsDirectory(assets);
     FileUtils::getInstance()->setWritablePath(data);
     if (!std::filesystem::is_directory(assets, ec))

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -223,4 +224,23 @@ TEST(HostileInput, FloodsOfNoticesAndSavesWriteTheSettingsOncePerFrame) {
         }
         fs::remove_all(options.dataDir);
     }
+}
+
+// Off-screen rendering made the GL driver write its shader cache under the home directory, whatever
+// --data-dir said.
+TEST(HostileInput, TheDriversShaderCacheStaysInTheDataDirectory) {
+    const char* chosen = std::getenv("MESA_SHADER_CACHE_DIR");
+    const std::string kept = chosen ? chosen : "";
+    ::unsetenv("MESA_SHADER_CACHE_DIR");
+    GameRunOptions options;
+    options.dataDir = makeTempDirectory("lumi_hostile_cache");
+    options.timeoutSeconds = 60;
+    const std::string shot = options.dataDir + "/../" + fs::path(options.dataDir).filename().string() + ".png";
+    GameRun run = runGame("wait 0.5\nscreenshot " + shot + "\n", options);
+    if (chosen) ::setenv("MESA_SHADER_CACHE_DIR", kept.c_str(), 1);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText.substr(0, 2000);
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_TRUE(fs::is_directory(options.dataDir + "/gpu-cache")) << "the driver wrote its cache elsewhere";
+    fs::remove(shot);
+    fs::remove_all(options.dataDir);
 }
