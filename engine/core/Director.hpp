@@ -54,6 +54,8 @@ public:
     // The scene asked for that takes over at the end of this frame (maybe a transition); null when none.
     Scene* getPendingScene() const { return m_next.get(); }
     void setSceneChangeHook(SceneChangeHook hook) { m_hook = std::move(hook); }
+    // Runs at the end of every frame, after everything the frame did (the runtime writes the settings there).
+    void setEndOfFrameHook(std::function<void()> hook) { m_endOfFrame = std::move(hook); }
     bool isSceneOnStack(const Scene* scene) const;
     // Called by TransitionScene::finish(): its incoming scene takes over at the end of the frame.
     void transitionFinished(TransitionScene* transition);
@@ -101,6 +103,7 @@ private:
     std::vector<Ref<Scene>> m_stack;
     std::vector<Ref<RefCounted>> m_deferred;
     SceneChangeHook m_hook;
+    std::function<void()> m_endOfFrame;
 
     struct TrackedTouch {
         Vec2 start, last;

@@ -10,6 +10,10 @@ namespace lumi {
 std::string systemLanguageCode();
 // The per-user writable directory for (organisation, application), with a trailing '/'; "" on failure.
 std::string userDataDirectory(const std::string& organisation, const std::string& application);
+// Makes the GL driver keep its compiled-shader cache under `dir` instead of the user's home (Mesa reads
+// where from its environment when the first context is made, so this comes before any window or device).
+// A cache location the user chose in the environment is kept.
+void keepGpuShaderCacheIn(const std::string& dir);
 // A modal message box (needs a display; false when it could not be shown).
 bool showSystemMessageBox(const std::string& title, const std::string& text);
 
