@@ -240,6 +240,7 @@ std::unique_ptr<GpuTexture> GpuDevice::createTexture(const Image& image) {
     }
     SDL_UpdateTexture(tex, nullptr, image.data(), image.width() * 4);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++m_state->contentChanges;
     return std::unique_ptr<GpuTexture>(new GpuTexture(tex, m_state, m_state->generation, image.size(), false));
 }
 
@@ -258,6 +259,7 @@ std::unique_ptr<GpuTexture> GpuDevice::createTarget(PixelSize size) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
     SDL_SetRenderTarget(r, m_state->target ? m_state->target->m_tex : nullptr);
+    ++m_state->contentChanges;
     return std::unique_ptr<GpuTexture>(new GpuTexture(tex, m_state, m_state->generation, size, true));
 }
 
@@ -317,6 +319,7 @@ void GpuDevice::draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::
     SDL_RenderGeometry(r, tex ? tex->m_tex : nullptr, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
                        int(vertices.size()), indices.empty() ? nullptr : indices.data(), int(indices.size()));
     ++m_state->drawCalls;
+    if (m_state->target) ++m_state->contentChanges;
 }
 
 std::optional<Image> GpuDevice::readPixels() {
@@ -336,11 +339,13 @@ void GpuDevice::present() { SDL_RenderPresent(m_state->renderer.get()); }
 
 void GpuDevice::markDeviceReset() {
     ++m_state->generation;
+    ++m_state->contentChanges;
     m_state->target = nullptr;
     logLine("platform: render device reset; textures will be re-created");
 }
 
 uint64_t GpuDevice::drawCallCount() const { return m_state->drawCalls; }
+uint64_t GpuDevice::contentChangeCount() const { return m_state->contentChanges; }
 void GpuDevice::resetDrawCallCount() { m_state->drawCalls = 0; }
 
 }  // namespace lumi

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.hpp"
 
 namespace lumi {
@@ -20,6 +22,8 @@ const char* platformEventName(PlatformEventType type) {
             return "back-key";
         case PlatformEventType::Resized:
             return "resized";
+        case PlatformEventType::Exposed:
+            return "exposed";
         case PlatformEventType::FocusLost:
             return "focus-lost";
         case PlatformEventType::FocusGained:
@@ -56,6 +60,13 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     std::unique_ptr<Window> win(new Window());
     win->m_video.emplace(false);
     if (!win->m_video->held()) return nullptr;
+    // Video may have fallen back to drawing off-screen; a window there would run unseen.
+    const std::string driver = detail::SdlVideo::currentDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        logLine("platform: no display for a window (video driver %s)", driver.c_str());
+        return nullptr;
+    }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -146,6 +157,9 @@ std::optional<PlatformEvent> Window::translate(const SDL_Event& e) {
                     ev.type = T::Resized;
                     ev.width = e.window.data1;
                     ev.height = e.window.data2;
+                    return ev;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    ev.type = T::Exposed;
                     return ev;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     ev.type = T::FocusLost;

@@ -25,8 +25,9 @@ namespace lumi {
 
 struct WindowOptions {
     std::string title = "Lumivessa";
-    int width = 1024;
-    int height = 768;
+    // 16:9, the shape the wide-screen layout is drawn for; round things stay round.
+    int width = 1280;
+    int height = 720;
     bool resizable = true;
     bool fullscreen = false;
     bool hidden = false;

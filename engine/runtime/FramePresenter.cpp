@@ -25,9 +25,11 @@ public:
     }
     void presentFrame(Scene* scene) override {
         if (!m_window) return;
-        Renderer::getInstance().drawFrame(scene, kClearColour);
-        m_window->device().present();
+        // A still screen is not drawn again: under software GL that would cost most of a core for
+        // nothing. The simulation still runs every frame; anything that changes is drawn at once.
+        if (Renderer::getInstance().drawFrameIfChanged(scene, kClearColour)) m_window->device().present();
     }
+    void requestRedraw() override { Renderer::getInstance().requestRedraw(); }
     bool saveScreenshot(Scene* scene, const std::string& path) override {
         return Renderer::getInstance().saveScreenshot(scene, path);
     }
@@ -35,6 +37,7 @@ public:
         // Headless runs draw on their own off-screen device, once one was made.
         GpuDevice* device = m_window ? &m_window->device() : Renderer::getInstance().currentDevice();
         if (device) device->markDeviceReset();
+        Renderer::getInstance().requestRedraw();
     }
 
 private:
