@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/detail/WindowManager.hpp"
 
 namespace lumi {
 
@@ -235,13 +237,44 @@ std::optional<PlatformEvent> Window::translate(const SDL_Event& e) {
 }
 
 void Window::toggleFullscreen() {
-    Uint32 to = isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(m_window.get(), to) != 0)
-        logLine("platform: cannot toggle fullscreen: %s", SDL_GetError());
+    SDL_Window* w = m_window.get();
+    if (!isFullscreen()) {
+        SDL_GetWindowPosition(w, &m_windowed.x, &m_windowed.y);
+        SDL_GetWindowSize(w, &m_windowed.width, &m_windowed.height);
+        if (detail::windowManagerRunning(w)) {
+            if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                logLine("platform: cannot go full screen: %s", SDL_GetError());
+            return;
+        }
+        // Nobody would resize the window for a full-screen request: it covers the display itself.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &bounds) != 0) {
+            logLine("platform: cannot go full screen: %s", SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, bounds.x, bounds.y);
+        SDL_SetWindowSize(w, bounds.w, bounds.h);
+        m_coversDisplay = true;
+        return;
+    }
+    if (m_coversDisplay) {
+        m_coversDisplay = false;
+        SDL_SetWindowBordered(w, SDL_TRUE);
+    } else if (SDL_SetWindowFullscreen(w, 0) != 0) {
+        logLine("platform: cannot leave full screen: %s", SDL_GetError());
+        return;
+    }
+    // Back to the size and place it had, which SDL does not always restore by itself.
+    if (m_windowed.width > 0 && m_windowed.height > 0) {
+        SDL_SetWindowSize(w, m_windowed.width, m_windowed.height);
+        SDL_SetWindowPosition(w, m_windowed.x, m_windowed.y);
+    }
 }
 
 bool Window::isFullscreen() const {
-    return (SDL_GetWindowFlags(m_window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return m_coversDisplay ||
+           (SDL_GetWindowFlags(m_window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 PixelSize Window::size() const {
