@@ -30,7 +30,12 @@ public:
         if (Renderer::getInstance().drawFrameIfChanged(scene, kClearColour)) m_window->device().present();
     }
     void requestRedraw() override { Renderer::getInstance().requestRedraw(); }
+    // Headless pictures are 1024 x 768; a window's are the size of the window, as the player sees it.
     bool saveScreenshot(Scene* scene, const std::string& path) override {
+        if (m_window) {
+            const PixelSize size = m_window->size();
+            if (size.width > 0 && size.height > 0) return Renderer::getInstance().saveScreenshot(scene, path, size);
+        }
         return Renderer::getInstance().saveScreenshot(scene, path);
     }
     void restoreTextures() override {
