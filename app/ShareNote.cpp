@@ -1,5 +1,7 @@
 #include "app/ShareNote.hpp"
 
+#include <filesystem>
+
 #include "engine/core/Actions.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
@@ -18,7 +20,7 @@ void showShareNote(const std::string& savedPath) {
     if (!scene) return;
     if (lumi::Node* old = scene->getChildByName(kNoteName)) old->removeFromParent();
     lumi::Ref<lumi::Label> note =
-        lumi::Label::createWithTTF("Picture saved: " + savedPath, "JandaManateeSolid_0.ttf", 22, {980, 0});
+        lumi::Label::createWithTTF("Picture saved: " + std::filesystem::path(savedPath).lexically_normal().string(), "JandaManateeSolid_0.ttf", 22, {980, 0});
     note->setName(kNoteName);
     note->setHorizontalAlignment(lumi::TextHAlign::Center);
     note->setTextColor({255, 255, 255, 255});

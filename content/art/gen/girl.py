@@ -222,31 +222,17 @@ class Face:
                              OUT, sw * 0.9)
         return o
 
-    def face_fill_here(self, doc, mid=0.6):
-        """The face's own skin gradient in drawing coordinates, so a patch laid on the face (a closed lid)
-        takes exactly the colour of the skin under it."""
-        top, bot = self.cy - self.ry, self.cy + self.ry   # the face oval's box, as its own gradient spans it
-        stops = ((0, P.SKIN_LIGHT), (mid, P.SKIN), (1, P.SKIN_SHADE))
-        key = ("face-fill", top, bot, mid)
-
-        def make(gid):
-            s = "".join(el("stop", offset=o, stop_color=c) for o, c in stops)
-            return el("linearGradient", s, id=gid, gradientUnits="userSpaceOnUse", x1=0, y1=f(top), x2=0,
-                      y2=f(bot))
-        return f"url(#{doc._id(key, make)})"
-
     def lid_closed(self, doc, side, skin=P.SKIN, shadow=None, lashes=3, squeeze=False, happy=False,
-                   cover=1.0, cover_fill=None):
-        """Closed eye: skin lid over the whole eye with a curved lash line (cover_fill: the lid's paint,
-        default a soft gradient of `skin`)."""
+                   cover=1.0):
+        """Closed eye: skin lid over the whole eye with a curved lash line."""
         ex, ey = self.eye_c(side)
         rx, ry = self.eye_rx * 1.08, self.eye_ry * 1.08
         out = 1 if side == "R" else -1
         sw = self.sw
         o = ""
         if cover > 0:
-            fill = cover_fill or (doc.lin([(0, P.light(skin, 0.15)), (1, skin)]) if not shadow else
-                                  doc.lin([(0, shadow), (0.75, P.mix(shadow, skin, 0.5)), (1, skin)]))
+            fill = doc.lin([(0, P.light(skin, 0.15)), (1, skin)]) if not shadow else \
+                doc.lin([(0, shadow), (0.75, P.mix(shadow, skin, 0.5)), (1, skin)])
             o += ellipse(ex, ey, rx, ry, fill, None, 0)
         if happy:
             o += stroke_path(f"M{f(ex - rx * 0.75)} {f(ey + ry * 0.15)}Q{f(ex)} {f(ey - ry * 0.75)} "

@@ -45,7 +45,6 @@ def face_skin(d):
     # neck and collar at the bottom
     o.append(rect(392, 640, 240, 200, 40, d.soft(P.SKIN_SHADE, 0.25), OUT, 8))
     o.append(path("M250 780Q380 690 512 730Q644 690 774 780Z", d.soft(P.SKY, 0.3), OUT, 8))
-    # (the shut lids of the crying face paint this same gradient: FACE.face_fill_here(d, mid=0.5))
     o.append(path(FACE.oval_d(), d.lin([(0, P.SKIN_LIGHT), (0.5, P.SKIN), (1, P.SKIN_SHADE)]), OUT, 9))
     o.append(ellipse(512, 705, 90, 14, P.SKIN_SHADE, None, 0, opacity=0.6))
     # freckles and cheek blush
@@ -185,8 +184,9 @@ def expression(d, kind):
     for s in ("L", "R"):
         ex, ey = F.eye_c(s)
         if kind == "cry":
-            # the lids take the face's own skin gradient: no paler disc round the shut eyes
-            o.append(F.lid_closed(d, s, cover=1.0, cover_fill=F.face_fill_here(d, mid=0.5)))
+            # the face under the expressions has no eyes, so the shut lids need no skin patch (one would
+            # show as a disc of a slightly different skin round each eye)
+            o.append(F.lid_closed(d, s, cover=0))
             for k in range(2):
                 o.append(F.tear(ex + (20 if s == "L" else -20) + k * 14, ey + 90 + k * 70, 1.6 - k * 0.3))
         elif kind == "happy":
