@@ -290,6 +290,7 @@ void GpuDevice::clear(Color4B c) {
     SDL_Renderer* r = m_state->renderer.get();
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r);
+    if (m_state->target) ++m_state->contentChanges;
 }
 
 void GpuDevice::draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::span<const int> indices,
