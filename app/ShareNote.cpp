@@ -19,8 +19,9 @@ void showShareNote(const std::string& savedPath) {
     lumi::Scene* scene = lumi::Director::getInstance()->getRunningScene();
     if (!scene) return;
     if (lumi::Node* old = scene->getChildByName(kNoteName)) old->removeFromParent();
-    lumi::Ref<lumi::Label> note =
-        lumi::Label::createWithTTF("Picture saved: " + std::filesystem::path(savedPath).lexically_normal().string(), "JandaManateeSolid_0.ttf", 22, {980, 0});
+    lumi::Ref<lumi::Label> note = lumi::Label::createWithTTF(
+        "Picture saved: " + std::filesystem::path(savedPath).lexically_normal().string(),
+        "JandaManateeSolid_0.ttf", 22, {980, 0});
     note->setName(kNoteName);
     note->setHorizontalAlignment(lumi::TextHAlign::Center);
     note->setTextColor({255, 255, 255, 255});

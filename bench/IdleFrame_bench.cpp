@@ -34,8 +34,8 @@ struct WindowRun {
 WindowRun runInWindow(int frames) {
     const fs::path data = fs::temp_directory_path() / ("lumi_bench_idle_" + std::to_string(::getpid()));
     fs::remove_all(data);
-    std::vector<std::string> args = {gameBinary(), "--frames", std::to_string(frames), "--no-analytics",
-                                     "--data-dir", data.string()};
+    std::vector<std::string> args = {gameBinary(),     "--frames",   std::to_string(frames),
+                                     "--no-analytics", "--data-dir", data.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -94,9 +94,9 @@ bool Renderer::drawFrameIfChanged(Node* scene, Color4B clearColor) {
     if (scene) scene->visit(ctx, Affine::identity(), 255);
     ctx.flush();
     // Counted after the visit: render targets painted while visiting change what the frame shows.
-    const uint64_t extras[] = {m_device->contentChangeCount(), uint64_t(size.width), uint64_t(size.height),
-                               uint64_t(clearColor.r) << 24 | uint64_t(clearColor.g) << 16 |
-                                   uint64_t(clearColor.b) << 8 | clearColor.a};
+    const uint64_t extras[] = {
+        m_device->contentChangeCount(), uint64_t(size.width), uint64_t(size.height),
+        uint64_t(clearColor.r) << 24 | uint64_t(clearColor.g) << 16 | uint64_t(clearColor.b) << 8 | clearColor.a};
     uint64_t signature = ctx.recordedSignature();
     for (uint64_t v : extras) signature = (signature ^ v) * 1099511628211ull;
     const bool changed = m_redrawRequested || signature != m_lastSignature;

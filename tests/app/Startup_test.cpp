@@ -74,8 +74,8 @@ TEST(Startup, WithoutASoundDeviceItSaysSoInOneLine) {
     const std::string dir = makeTempDirectory("lumi_nosound");
     lumi::test::TempFolder cleanup(dir);
     // ALSA is what SDL tries on a machine without a sound server; with no card it fails.
-    ShellRun run = shell("SDL_AUDIODRIVER=alsa '" + binaryDir() + "/lumivessa' --frames 3 --no-analytics --data-dir '" +
-                             dir + "/data'",
+    ShellRun run = shell("SDL_AUDIODRIVER=alsa '" + binaryDir() +
+                             "/lumivessa' --frames 3 --no-analytics --data-dir '" + dir + "/data'",
                          dir);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     if (run.stderrText.find("playing through sdl_mixer (alsa)") != std::string::npos)
@@ -83,7 +83,8 @@ TEST(Startup, WithoutASoundDeviceItSaysSoInOneLine) {
     EXPECT_EQ(run.stderrText.find("ALSA lib"), std::string::npos) << "the sound library's own noise:\n"
                                                                   << run.stderrText;
     size_t audioLines = 0;
-    for (size_t at = run.stderrText.find("audio:"); at != std::string::npos; at = run.stderrText.find("audio:", at + 1))
+    for (size_t at = run.stderrText.find("audio:"); at != std::string::npos;
+         at = run.stderrText.find("audio:", at + 1))
         ++audioLines;
     EXPECT_EQ(audioLines, 1u) << run.stderrText;
     EXPECT_NE(run.stderrText.find("no sound device"), std::string::npos) << run.stderrText;
