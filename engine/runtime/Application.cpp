@@ -297,8 +297,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         std::string readError;
         auto text = readReplayFile(m_options.replayFile, readError);
         if (!text) {
-            std::fprintf(stderr, "%s: %s
-", appConfig().productName.c_str(),
+            std::fprintf(stderr, "%s: %s\n", appConfig().productName.c_str(),
                          logging::printable(readError, 4096).c_str());
             return 2;
         }
