@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.hpp"
 
+#include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/storage/FileUtils.hpp"
@@ -11,8 +12,12 @@ TextureCache* TextureCache::getInstance() {
     return &s;
 }
 
+TextureCache::TextureCache() {
+    Director::getInstance()->addSceneSwapListener([] { getInstance()->removeUnusedTextures(); });
+}
+
 TexturePtr TextureCache::addImage(std::string_view file) {
-    if (auto it = m_textures.find(file); it != m_textures.end()) return it->second;
+    if (auto it = m_textures.find(file); it != m_textures.end()) return it->second.texture;
     if (file.empty()) return nullptr;
     auto bytes = FileUtils::getInstance()->readFile(file);  // logs and records a missing file
     if (!bytes) return nullptr;
@@ -35,21 +40,21 @@ TexturePtr TextureCache::addImage(std::string_view file) {
         logLine("render: %.*s is not a readable image", int(file.size()), file.data());
         return nullptr;
     }
-    m_textures.emplace(std::string(file), tex);
+    m_textures.emplace(std::string(file), Entry{tex});
     return tex;
 }
 
 TexturePtr TextureCache::addImage(const std::string& key, Image image) {
-    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
+    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second.texture;
     if (image.empty()) return nullptr;
     TexturePtr tex = Texture::createWithImage(key, std::move(image));
-    m_textures.emplace(key, tex);
+    m_textures.emplace(key, Entry{tex});
     return tex;
 }
 
 TexturePtr TextureCache::getTextureForKey(std::string_view key) const {
     auto it = m_textures.find(key);
-    return it == m_textures.end() ? nullptr : it->second;
+    return it == m_textures.end() ? nullptr : it->second.texture;
 }
 
 void TextureCache::removeTextureForKey(std::string_view key) {
@@ -57,5 +62,14 @@ void TextureCache::removeTextureForKey(std::string_view key) {
 }
 
 void TextureCache::removeAllTextures() { m_textures.clear(); }
+
+void TextureCache::removeUnusedTextures() {
+    // A count of one is the cache's own reference: no sprite, skeleton or particle system shows it.
+    std::erase_if(m_textures, [](const auto& kv) { return !kv.second.kept && kv.second.texture->refCount() == 1; });
+}
+
+void TextureCache::keepAcrossScenes(std::string_view key) {
+    if (auto it = m_textures.find(key); it != m_textures.end()) it->second.kept = true;
+}
 
 }  // namespace lumi

@@ -6,6 +6,10 @@
 //   addImage(key, image)      a texture made in memory, cached under `key`
 //   getTextureForKey(key)     cached texture or null
 //   removeAllTextures()       forgets every entry; textures still shown by sprites stay alive with them
+//   removeUnusedTextures()    forgets the entries nothing but the cache holds (except kept ones); runs by
+//                             itself at every scene swap, so a level's pictures go when the level goes
+//   keepAcrossScenes(key)     an entry removeUnusedTextures() leaves alone (a picture every scene change
+//                             shows, such as the transition's mask); removeAllTextures() still drops it
 //
 // With a GPU device present the file is decoded and uploaded at once; without one (headless) only its
 // header is read, so sizes (and bounding boxes, hit tests) match a windowed run exactly.
@@ -27,10 +31,17 @@ public:
     TexturePtr getTextureForKey(std::string_view key) const;
     void removeTextureForKey(std::string_view key);
     void removeAllTextures();
+    void removeUnusedTextures();
+    void keepAcrossScenes(std::string_view key);
     size_t size() const { return m_textures.size(); }
 
 private:
-    std::map<std::string, TexturePtr, std::less<>> m_textures;
+    TextureCache();
+    struct Entry {
+        TexturePtr texture;
+        bool kept = false;
+    };
+    std::map<std::string, Entry, std::less<>> m_textures;
 };
 
 }  // namespace lumi
