@@ -7,6 +7,13 @@
 //   drawTriangles arbitrary node-space triangles (meshes, particles, meters)
 //   setColorMask  which channels the following draws may change (render-target painting)
 //   flush         sends the pending batch; the renderer calls it at the end of a frame or target
+//   clearFirst    the target is cleared before the first draw, unless that draw is an opaque picture
+//                 that covers the whole target (a background): then the clear would only be overdrawn
+//
+// Opaque pictures (every pixel alpha 255) drawn at full opacity with the usual "over" blend replace what
+// is under them: they go to the device without blending, which gives the same pixels for less work.
+// stats() counts the pixels the frame's triangles cover inside the target (what a software rasteriser
+// pays for), and how many of them were blended.
 //
 // Without a device (headless) every call returns at once: nothing is drawn, nothing is kept.
 // Colours passed in are straight (tint, opacity); they are premultiplied here for premultiplied textures.
@@ -33,6 +40,12 @@ struct RenderStats {
     uint64_t quads = 0;
     uint64_t triangles = 0;
     uint64_t batches = 0;
+    double filledPixels = 0;   // covered by the frame's triangles, clipped to the target
+    double blendedPixels = 0;  // the part of those drawn with blending
+    bool cleared = false;      // false when an opaque background made the clear unnecessary
+    double targetPixels = 0;
+    // Filled pixels in screens of the target's size.
+    double screensFilled() const { return targetPixels > 0 ? filledPixels / targetPixels : 0; }
 };
 
 class RenderContext {
@@ -43,7 +56,9 @@ public:
     RenderContext& operator=(const RenderContext&) = delete;
 
     // Starts over for a new frame or target (pending work must have been flushed).
-    void reset(GpuDevice* device, const Affine& view);
+    void reset(GpuDevice* device, const Affine& view, PixelSize target = {});
+    // Clears the target with `color` before the first draw (see above); flush() clears if nothing drew.
+    void clearFirst(Color4B color);
     GpuDevice* device() const { return m_device; }
     const Affine& view() const { return m_view; }
 
@@ -62,16 +77,23 @@ public:
 
 private:
     // Makes (tex, blend) the current batch, flushing the previous one if it differs.
-    bool prepare(Texture* tex, BlendFunc blend, GpuTexture*& gpuOut, bool& premultiplied);
+    // `opaqueSource`: the draw's colour is at full alpha, so an opaque texture needs no blending.
+    bool prepare(Texture* tex, BlendFunc blend, bool opaqueSource, GpuTexture*& gpuOut, bool& premultiplied);
+    void countFill(const GpuVertex* polygon, int n, const GpuBlend& blend);
+    void clearIfPending();
 
     GpuDevice* m_device = nullptr;
     Affine m_view;
+    PixelSize m_target;
     ColorMask m_mask;
+    bool m_clearPending = false;
+    Color4B m_clearColor;
     GpuTexture* m_batchTexture = nullptr;
     GpuBlend m_batchBlend;
     const Texture* m_batchSource = nullptr;  // what the open batch was prepared for
     BlendFunc m_batchFunc;
     ColorMask m_batchMask;
+    bool m_batchOpaqueSource = false;
     bool m_batchOpen = false;
     std::vector<GpuVertex> m_vertices;
     std::vector<int> m_indices;

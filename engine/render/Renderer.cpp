@@ -50,7 +50,7 @@ Vec2 Renderer::windowToDesign(Vec2 p, PixelSize window) {
             (float(window.height) - p.y) * kDesignSize.height / float(window.height)};
 }
 
-RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affine& view) {
+RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affine& view, PixelSize size) {
     if (!m_stack.empty()) m_stack.back().ctx->flush();
     std::unique_ptr<RenderContext> ctx;
     if (!m_spare.empty()) {
@@ -59,7 +59,7 @@ RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affin
     } else {
         ctx = std::make_unique<RenderContext>();
     }
-    ctx->reset(device, view);
+    ctx->reset(device, view, size);
     if (device) device->setTarget(target);
     m_stack.push_back({std::move(ctx), target});
     return *m_stack.back().ctx;
@@ -77,8 +77,9 @@ void Renderer::pop() {
 
 void Renderer::drawFrame(Node* scene, Color4B clearColor) {
     if (!m_device) return;
-    RenderContext& ctx = push(m_device, nullptr, designToTarget(kDesignSize, m_device->targetSize()));
-    m_device->clear(clearColor);
+    const PixelSize size = m_device->targetSize();
+    RenderContext& ctx = push(m_device, nullptr, designToTarget(kDesignSize, size), size);
+    ctx.clearFirst(clearColor);
     if (scene) scene->visit(ctx, Affine::identity(), 255);
     ctx.flush();
     m_lastStats = ctx.stats();
@@ -90,8 +91,8 @@ std::optional<Image> Renderer::renderToImage(Node* root, PixelSize size, Color4B
     if (!device) return std::nullopt;
     auto target = device->createTarget(size);
     if (!target) return std::nullopt;
-    RenderContext& ctx = push(device, target.get(), designToTarget(kDesignSize, size));
-    device->clear(clearColor);
+    RenderContext& ctx = push(device, target.get(), designToTarget(kDesignSize, size), size);
+    ctx.clearFirst(clearColor);
     if (root) root->visit(ctx, Affine::identity(), 255);
     ctx.flush();
     m_lastStats = ctx.stats();
@@ -116,7 +117,7 @@ RenderContext* Renderer::beginTarget(Texture& target) {
     Affine view;  // target units are pixels, origin bottom left
     view.d = -1;
     view.ty = float(size.height);
-    return &push(gpu ? device : nullptr, gpu, view);
+    return &push(gpu ? device : nullptr, gpu, view, size);
 }
 
 void Renderer::endTarget() { pop(); }

@@ -5,7 +5,8 @@
 //   setOffscreenOnDemand(on)   headless runs: an own off-screen device is made the first time pixels are
 //                              needed (a render target painted, a screenshot taken); without it those
 //                              draw nothing
-//   drawFrame(scene)           one frame into the back buffer: clear, the scene through the exact-fit
+//   drawFrame(scene)           one frame into the back buffer: clear (unless an opaque background covers
+//                              it, see RenderContext), the scene through the exact-fit
 //                              design-to-window mapping (each axis stretched on its own), flush
 //   renderToImage / saveScreenshot   the scene drawn off-screen at a fixed pixel size
 //   windowToDesign(point, window)    the inverse mapping for pointer input
@@ -67,7 +68,7 @@ private:
         std::unique_ptr<RenderContext> ctx;
         GpuTexture* target = nullptr;
     };
-    RenderContext& push(GpuDevice* device, GpuTexture* target, const Affine& view);
+    RenderContext& push(GpuDevice* device, GpuTexture* target, const Affine& view, PixelSize size);
     void pop();
 
     GpuDevice* m_device = nullptr;

@@ -49,7 +49,10 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                         img->height(), m_size.width, m_size.height);
                 img.reset();
             }
-            if (img) m_gpu = device.createTexture(*img);
+            if (img) {
+                m_opaque = img->isOpaque();
+                m_gpu = device.createTexture(*img);
+            }
             break;
         }
     }

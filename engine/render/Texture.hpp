@@ -39,6 +39,8 @@ public:
     Size getContentSize() const { return {float(m_size.width), float(m_size.height)}; }
     bool isPremultiplied() const { return m_premultiplied; }
     bool isRenderTarget() const { return m_kind == Kind::Target; }
+    // Every pixel at alpha 255: known once the pixels have been decoded (false before).
+    bool isOpaque() const { return m_opaque; }
 
     // The GPU copy on `device`, created (decoded, uploaded) when missing or lost. Null when it cannot be.
     GpuTexture* gpu(GpuDevice& device);
@@ -57,6 +59,7 @@ private:
     PixelSize m_size;
     bool m_premultiplied = false;
     bool m_failed = false;  // a file that would not decode is not retried every frame
+    bool m_opaque = false;
     std::optional<Image> m_pixels;
     std::unique_ptr<GpuTexture> m_gpu;
 };
