@@ -72,6 +72,7 @@ void RenderContext::reset(GpuDevice* device, const Affine& view, PixelSize targe
     m_device = device;
     m_view = view;
     m_target = target;
+    m_observer = nullptr;
     m_clearPending = false;
     m_mask = ColorMask::all();
     m_batchOpen = false;
@@ -200,6 +201,7 @@ void RenderContext::flush() {
     clearIfPending();
     if (m_batchOpen && m_device && !m_indices.empty()) {
         m_device->draw(m_batchTexture, m_vertices, m_indices, m_batchBlend);
+        if (m_observer && *m_observer) (*m_observer)(m_batchTexture, m_vertices, m_indices, m_batchBlend);
         ++m_stats.batches;
     }
     m_batchOpen = false;

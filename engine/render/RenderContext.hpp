@@ -19,6 +19,7 @@
 // Colours passed in are straight (tint, opacity); they are premultiplied here for premultiplied textures.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct RenderStats {
     double screensFilled() const { return targetPixels > 0 ? filledPixels / targetPixels : 0; }
 };
 
+// Sees every batch as it goes to the device (a benchmark's raw twin of a frame is made from them).
+using BatchObserver = std::function<void(GpuTexture* texture, std::span<const GpuVertex> vertices,
+                                         std::span<const int> indices, const GpuBlend& blend)>;
+
 class RenderContext {
 public:
     RenderContext() = default;
@@ -69,6 +74,7 @@ public:
     void drawTriangles(Texture* tex, const Affine& world, std::span<const TexVertex> vertices,
                        std::span<const int> indices, BlendFunc blend);
 
+    void setBatchObserver(const BatchObserver* observer) { m_observer = observer; }
     void setColorMask(ColorMask mask) { m_mask = mask; }
     ColorMask colorMask() const { return m_mask; }
 
@@ -86,6 +92,7 @@ private:
     Affine m_view;
     PixelSize m_target;
     ColorMask m_mask;
+    const BatchObserver* m_observer = nullptr;
     bool m_clearPending = false;
     Color4B m_clearColor;
     GpuTexture* m_batchTexture = nullptr;

@@ -3,8 +3,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
 
 namespace lumi {
+namespace {
+constexpr double kUploadBudgetMs = 3.0;
+}  // namespace
 
 Renderer& Renderer::getInstance() {
     static Renderer s;
@@ -60,6 +64,7 @@ RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affin
         ctx = std::make_unique<RenderContext>();
     }
     ctx->reset(device, view, size);
+    ctx->setBatchObserver(&m_observer);
     if (device) device->setTarget(target);
     m_stack.push_back({std::move(ctx), target});
     return *m_stack.back().ctx;
@@ -77,6 +82,9 @@ void Renderer::pop() {
 
 void Renderer::drawFrame(Node* scene, Color4B clearColor) {
     if (!m_device) return;
+    // Pictures decoded on workers since the last frame go up a slice at a time, so a scene change spreads
+    // its uploads over the fade instead of one long frame.
+    TextureCache::getInstance()->uploadDecoded(*m_device, kUploadBudgetMs);
     const PixelSize size = m_device->targetSize();
     RenderContext& ctx = push(m_device, nullptr, designToTarget(kDesignSize, size), size);
     ctx.clearFirst(clearColor);

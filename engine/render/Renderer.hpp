@@ -61,6 +61,9 @@ public:
     bool isDrawingTarget() const { return !m_stack.empty(); }
 
     const RenderStats& lastFrameStats() const { return m_lastStats; }
+    // Every batch of the frames drawn from now on (render targets' included) goes past it too; an empty
+    // function stops it.
+    void setBatchObserver(BatchObserver observer) { m_observer = std::move(observer); }
 
 private:
     Renderer() = default;
@@ -78,6 +81,7 @@ private:
     std::vector<Level> m_stack;
     std::vector<std::unique_ptr<RenderContext>> m_spare;  // reused contexts keep their buffers
     RenderStats m_lastStats;
+    BatchObserver m_observer;
 };
 
 }  // namespace lumi

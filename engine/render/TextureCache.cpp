@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.hpp"
 
+#include <chrono>
+
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/Renderer.hpp"
@@ -26,15 +28,12 @@ TexturePtr TextureCache::addImage(std::string_view file) {
     Renderer& renderer = Renderer::getInstance();
     GpuDevice* device = renderer.usesOnDemandDevice() ? nullptr : renderer.currentDevice();
     TexturePtr tex;
-    if (device) {
-        auto img = Image::decode(*bytes);
-        if (img) {
-            PixelSize size = img->size();
-            tex = Texture::createFromFile(std::string(file), size, std::move(img));
-            tex->gpu(*device);
-        }
-    } else if (auto size = Image::probeSize(*bytes)) {
+    if (auto size = Image::probeSize(*bytes)) {
         tex = Texture::createFromFile(std::string(file), *size);
+        if (device) {
+            tex->decodeLater(std::move(*bytes));
+            m_uploads.emplace_back(file);
+        }
     }
     if (!tex) {
         logLine("render: %.*s is not a readable image", int(file.size()), file.data());
@@ -61,7 +60,34 @@ void TextureCache::removeTextureForKey(std::string_view key) {
     if (auto it = m_textures.find(key); it != m_textures.end()) m_textures.erase(it);
 }
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+    m_uploads.clear();
+}
+
+int TextureCache::uploadDecoded(GpuDevice& device, double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int uploaded = 0;
+    // In order: the scene's first pictures are the ones it shows first.
+    auto it = m_uploads.begin();
+    while (it != m_uploads.end()) {
+        auto entry = m_textures.find(*it);
+        Texture* tex = entry == m_textures.end() ? nullptr : entry->second.texture.get();
+        if (!tex || !tex->isDecodePending()) {  // let go meanwhile, or drawn already
+            it = m_uploads.erase(it);
+            continue;
+        }
+        if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+        if (!tex->uploadIfDecoded(device)) {
+            ++it;
+            continue;
+        }
+        ++uploaded;
+        it = m_uploads.erase(it);
+    }
+    return uploaded;
+}
 
 void TextureCache::removeUnusedTextures() {
     // A count of one is the cache's own reference: no sprite, skeleton or particle system shows it.
