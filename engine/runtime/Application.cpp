@@ -352,6 +352,14 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     seedRandom(seed);
 
     // Where content and settings live.
+    // Without a display there is nothing to show: say so before anything else is opened or logged.
+    if (!m_options.headless && !hasDisplayServer()) {
+        std::fprintf(stderr,
+                     "%s: no display to open a window on: run it in a desktop session, "
+                     "under xvfb-run, or with --headless\n",
+                     appConfig().productName.c_str());
+        return 2;
+    }
     std::string assets = m_options.assetsDir;
     if (assets.empty())
         if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) assets = env;
@@ -381,7 +389,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     if (!m_options.headless) {
         WindowOptions window;
         window.title = appConfig().windowTitle;
-        if (hasDisplayServer()) impl.window = Window::create(window);
+        impl.window = Window::create(window);
         if (!impl.window) {
             std::fprintf(stderr,
                          "%s: no display to open a window on: run it in a desktop session, "

@@ -138,7 +138,7 @@ TEST(Phase3Language, OtherLanguagesShowOneTranslatedLabel) {
     const nlohmann::json* label = run.node("Phase3/textPanel/instructionLabel");
     ASSERT_NE(label, nullptr);
     // The table's element 13, whatever the language (the language only picks the layout).
-    EXPECT_EQ((*label)["text"], "Firstly use the blue needle to inject");
+    EXPECT_EQ((*label)["text"], "Firstly, use the blue needle to inject.");
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(run.node("Phase3/textPanel/instructionParts[" + std::to_string(i) + "]"), nullptr) << i;
     EXPECT_EQ(run.dump["globals"]["LanguageID"], 19);
