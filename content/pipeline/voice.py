@@ -165,7 +165,7 @@ def build_line(line, voice, bed_recipe):
             pl.run(["sox", wav, delayed, "pad", "0.35", "0"])
             pl.run(["sox", "-m", "-v", "0.55", bed, "-v", "1.0", delayed, mixed, "gain", "-n", "-1"])
             wav, length = mixed, pl.duration(mixed)
-        pl.encode_mp3(pl.level(wav, pl.LEVEL_VOICE), line["file"])
+        pl.encode_mp3(pl.level(wav, pl.LEVEL_VOICE, pl.PEAK_VOICE), line["file"])
         report = {"file": line["file"], "speaker": line["speaker"], "target": line["target"],
                   "length": round(pl.decoded_length(pl.pack_path(line["file"])), 3),
                   "wav_length": round(length, 3), "speed": round(speed), "words": word_count(line["say"])}
