@@ -58,7 +58,7 @@ def lines():
     return out
 
 
-def speak(text, v, speed, tmp, tempo=1.0, tag="take"):
+def speak(text, v, speed, tmp, tag="take"):
     raw = os.path.join(tmp, tag + "-raw.wav")
     pl.run(["espeak-ng", "-v", v["voice"], "-p", str(v["pitch"]), "-s", str(int(round(speed))),
             "-a", str(v["amp"]), "-g", str(v["gap"]), "-w", raw, text])
@@ -69,8 +69,6 @@ def speak(text, v, speed, tmp, tempo=1.0, tag="take"):
         "highpass", "90",
         "equalizer", "3200", "1q", "+3",   # a little presence, friendlier on small speakers
     ]
-    if abs(tempo - 1.0) > 1e-3:
-        chain += ["tempo", "-s", "%.4f" % tempo]
     chain += [
         "gain", "-4", "pad", "0", "0.2",   # headroom and room for the reverb's tail
         "reverb", "12", "40", "30",        # a small bright room, barely there
