@@ -15,7 +15,8 @@ constexpr int kLargestScalePixels = 100;
 // within 32-bit range) whose vertical scale (n + 1) / 100 lies within 0.1 to 1.0; nothing otherwise.
 std::optional<float> parseScaleMyView(std::string_view text);
 
-// The text with control and non-ASCII bytes escaped, at most 64 characters (for log lines).
+// The text's first 64 bytes with control and non-ASCII bytes escaped ("\\x0a"), then "..." when there was
+// more (for log lines).
 std::string printable(std::string_view text);
 
 }  // namespace game

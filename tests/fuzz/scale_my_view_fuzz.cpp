@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_REQUIRE(*pixels >= 10.0f && *pixels <= 100.0f);  // the squeeze f = pixels / 100 is 0.1 to 1.0
     }
 
-    // 64 characters, at most one escape (4) past them, then "...".
+    // The first 64 bytes, each as itself or a four-character escape, then "..." when there was more.
     std::string shown = game::printable(text);
     FUZZ_REQUIRE(allPrintable(shown));
-    FUZZ_REQUIRE(shown.size() <= 64 + 3 + 3);
+    FUZZ_REQUIRE(shown.size() <= 64 * 4 + 3);
     if (allPrintable(text) && text.size() <= 64) FUZZ_REQUIRE(shown == text);
     if (!allPrintable(text)) FUZZ_REQUIRE(shown.find("\\x") != std::string::npos || shown.size() > 64);
     return 0;
