@@ -263,7 +263,7 @@ void Phase1::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
         fullNeedle->setLocalZOrder(kFullNeedleZ);
         draggingFullNeedle = 0;
         hint->HideRoundHint();
-        oneWay(carryHint, kCarryHint, -1);
+        oneWay(carryHint, kCarryHint, kRepeatUntilReplaced);
         fullNeedle->setPosition(kFullNeedleHome);
         fullNeedle->setRotation(0);
     }

@@ -379,7 +379,7 @@ void Phase2::visible_false() {
 
 // --- building blocks of the reactions ---
 
-void Phase2::OneWay(Vec2 from, Vec2 to) { hint->OneWayHintAnimation(0.3f, from.x, from.y, to.x, to.y, -2, 1); }
+void Phase2::OneWay(Vec2 from, Vec2 to) { hint->OneWayHintAnimation(0.3f, from.x, from.y, to.x, to.y, kRepeatUntilReplaced, 1); }
 
 void Phase2::Blink(Vec2 point) { hint->BlinkHint(point, 0.6f); }
 

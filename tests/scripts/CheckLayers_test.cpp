@@ -55,6 +55,8 @@ protected:
         write(root / "kit/Hint.hpp", "#include \"app/GameGlobals.hpp\"\n");
         write(root / "scenes/LevelLayer.hpp", "#include \"kit/Hint.hpp\"\n#include \"analytics/Reporter.hpp\"\n");
         write(root / "levels/level1/Phase1.hpp", "#include \"scenes/LevelLayer.hpp\"\n");
+        write(root / "levels/level1/Phase1.cpp", "#include \"levels/level1/Phase1.hpp\"\n");
+        write(root / "levels/level2/Phase2.hpp", "#include \"scenes/LevelLayer.hpp\"\n");
     }
     void TearDown() override { fs::remove_all(root); }
     fs::path root;
@@ -74,6 +76,7 @@ TEST_F(CheckLayers, AnUpwardIncludeFailsWithItsRule) {
         {"kit/Bad.hpp", "scenes/LevelLayer.hpp", "kit includes scenes or levels"},
         {"kit/Bad.cpp", "levels/level1/Phase1.hpp", "kit includes scenes or levels"},
         {"scenes/Bad.cpp", "levels/level1/Phase1.hpp", "scenes includes levels"},
+        {"levels/level2/Bad.cpp", "levels/level1/Phase1.hpp", "level2 includes another level"},
         {"app/Bad.cpp", "scenes/LevelLayer.hpp", "app includes a higher game layer"},
         {"app/Bad.hpp", "kit/Hint.hpp", "app includes a higher game layer"},
         {"analytics/Bad.cpp", "app/GameGlobals.hpp", "analytics includes a game layer"},
