@@ -194,7 +194,7 @@ private:
     void touchEnd();
 
     // Treatments (Phase5Treatments.cpp).
-    bool treatmentBegan();
+    void treatmentBegan();
     void treatmentMoved();
     void placeSlice(int tool);
     void washSlices();

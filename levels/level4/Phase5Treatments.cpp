@@ -45,16 +45,16 @@ void layOnFace(lumi::Sprite* tool, Vec2 place) {
 
 }  // namespace
 
-// --- touch begin: true when the touch's handling ends here ---
+// --- touch begin (the checks after the masks' icons; a slice or a pad picked up ends the touch's handling) ---
 
-bool Phase5::treatmentBegan() {
+void Phase5::treatmentBegan() {
     for (int slice : {kLeftCucumber, kRightCucumber}) {
         if (!iconHit(slice)) continue;
         hints[0]->RoundHint(leftEyeball->getPosition(), 0.1f);
         hints[1]->RoundHint(rightEyeball->getPosition(), 0.1f);
         play("Cucumber pick out.mp3");
         toolBegan(slice, false);
-        return true;
+        return;
     }
     if (iconHit(kCucumberShower)) {
         toolBegan(kCucumberShower, true);
@@ -73,12 +73,12 @@ bool Phase5::treatmentBegan() {
     if (iconHit(kLeftEyePad)) {
         hints[0]->RoundHint(kLeftPadHint, 0.1f);
         toolBegan(kLeftEyePad, true);
-        return true;
+        return;
     }
     if (iconHit(kRightEyePad)) {
         hints[1]->RoundHint(kRightPadHint, 0.1f);
         toolBegan(kRightEyePad, true);
-        return true;
+        return;
     }
     if (iconHit(kTweezers)) toolBegan(kTweezers, true);
     if (iconHit(kSteamer)) {
@@ -101,7 +101,6 @@ bool Phase5::treatmentBegan() {
         toolBegan(kShinerSponge, true);
         resetAllInNextPrev();
     }
-    return false;
 }
 
 // --- touch move ---

@@ -72,10 +72,15 @@ def long_hair(d):
              f"C{cx - 170} 420 {cx - 160} 520 {cx - 150} 590Q{cx - 180} 620 {cx - 220} 600"
              f"C{cx - 250} 560 {cx - 228} 500 {cx - 232} 400C{cx - 240} 250 {cx - 230} {F.hair_top} {cx} {F.hair_top}Z")
     o = [path(outer, d.lin([(0, P.HAIR_LIGHT), (0.5, P.HAIR), (1, P.HAIR_DARK)]), OUT, 6)]
-    # fringe scallops
+    # fringe scallops: filled in the hair's own colour where they hang (so no lighter band shows between the
+    # fringe and the hair above it), outlined along their lower edge only
+    fringe = P.mix(P.HAIR_LIGHT, P.HAIR, 0.45)
     for i in range(5):
         x = cx - 120 + i * 60
-        o.append(path(f"M{x - 34} 214Q{x} 250 {x + 34} 214", d.soft(P.HAIR, 0.25), OUT, 5))
+        o.append(path(f"M{x - 30} 206L{x + 30} 206L{x + 30} 214Q{x} 250 {x - 30} 214Z", fringe, None, 0))
+    for i in range(5):
+        x = cx - 120 + i * 60
+        o.append(stroke_path(f"M{x - 30} 214Q{x} 250 {x + 30} 214", OUT, 5))
     o.append(stroke_path(f"M{cx - 110} 150Q{cx} 118 {cx + 100} 148", P.light(P.HAIR_LIGHT, 0.35), 12, opacity=0.7))
     o.append(F.bow(d, cx + 110, 150, 26, P.MINT_DARK))
     return "".join(o)
