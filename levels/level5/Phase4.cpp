@@ -186,7 +186,7 @@ void Phase4::createPaintingTargets() {
     };
     // Each checkpoint is only a small box: a hidden brush picture at a tenth of its size.
     auto checkpoints = [this](CheckpointSet& set, std::span<const Vec2> points, const char* member,
-                              const StrokeSpec& stroke, bool stateInTag) {
+                              const StrokeValues& stroke, bool stateInTag) {
         set.build(this, "Brush.png", points, 5,
                   {.name = member,
                    .firstNumber = 1,
