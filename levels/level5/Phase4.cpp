@@ -186,7 +186,7 @@ void Phase4::createPaintingTargets() {
     };
     // Each checkpoint is only a small box: a hidden brush picture at a tenth of its size.
     auto checkpoints = [this](CheckpointSet& set, std::span<const Vec2> points, const char* member,
-                              const StrokeSpec& stroke, bool stateInTag) {
+                              const StrokeValues& stroke, bool stateInTag) {
         set.build(this, "Brush.png", points, 5,
                   {.name = member,
                    .firstNumber = 1,
@@ -202,8 +202,10 @@ void Phase4::createPaintingTargets() {
     painter->setName("painter");
     painter->setScale(0.3f);
     painter->setAnchorPoint({0.5f, 0});
-    // Drawn into a snapshot, the brush clears what lies under it.
-    painter->setBlendFunc({lumi::BlendFactor::Zero, lumi::BlendFactor::OneMinusSrcColor});
+    // Drawn into a snapshot, the brush clears what lies under it. The snapshot holds premultiplied colour
+    // and our brush picture straight alpha, so colour and alpha are both scaled by one minus the brush's
+    // alpha (one minus its colour would blacken the colour at the brush's soft rim and leave dark lines).
+    painter->setBlendFunc({lumi::BlendFactor::Zero, lumi::BlendFactor::OneMinusSrcAlpha});
     checkpoints(lipCheckpoints, kLipCheckpoints, "lipCheckpoints", kLipStroke, false);
     checkpoints(shadowCheckpoints, kShadowCheckpoints, "shadowCheckpoints", kShadowStroke, true);
     shadowTexture = target("shadowTexture", shadowPainting);

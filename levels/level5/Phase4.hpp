@@ -12,7 +12,7 @@
 //   7 dress (9)       dropped on the body: the end of the level and of the game
 //
 // Panel icons carry their availability in their opacity: 255 can be picked up, 254 just picked up or used
-// up, 150 not yet available or finished. Numbered members use their Part numbers; slot 0 stays empty.
+// up, 150 not yet available or finished. Numbered members count from 1, as the tools do; slot 0 stays empty.
 //
 // The pieces: Phase4.cpp builds the scene, the doctor and the eyes; Phase4Tools.cpp the touch handling and
 // the eye procedure; Phase4MakeUp.cpp the four strokes, the hair and the dress.
@@ -182,7 +182,7 @@ private:
 
     // The make-up, the hair and the dress (Phase4MakeUp.cpp).
     struct Stroke {
-        const phase4::StrokeSpec* spec;
+        const phase4::StrokeValues* values;
         RevealPainting* painting;
         CheckpointSet* checkpoints;
     };

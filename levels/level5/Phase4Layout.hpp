@@ -127,7 +127,7 @@ constexpr int kCheckpointCovered = 20;
 constexpr int kCheckpointCountedForSide = 30;
 
 // Painting values of a make-up stroke.
-struct StrokeSpec {
+struct StrokeValues {
     int tool;
     int tested;  // checkpoints tested, from the first
     int doneAt;  // covered checkpoints that finish the stroke
@@ -135,10 +135,10 @@ struct StrokeSpec {
     lumi::Vec2 stampOffset;  // painter from the finger
 };
 
-constexpr StrokeSpec kShadowStroke{kEyeShadow, 100, 99, "eye shadow drag.mp3", {-43, -75}};
-constexpr StrokeSpec kMascaraStroke{kMascara, 50, 49, "Maskara Use.mp3", {-90, -45}};
-constexpr StrokeSpec kLipStroke{kLipstick, 44, 43, "Lipstick.mp3", {-57, 75}};
-constexpr StrokeSpec kBlushStroke{kBlush, 82, 81, "Blush rub.mp3", {-48, -85}};
+constexpr StrokeValues kShadowStroke{kEyeShadow, 100, 99, "eye shadow drag.mp3", {-43, -75}};
+constexpr StrokeValues kMascaraStroke{kMascara, 50, 49, "Maskara Use.mp3", {-90, -45}};
+constexpr StrokeValues kLipStroke{kLipstick, 44, 43, "Lipstick.mp3", {-57, 75}};
+constexpr StrokeValues kBlushStroke{kBlush, 82, 81, "Blush rub.mp3", {-48, -85}};
 
 // Sides of the checkpoint lists (1-based: left = 1..leftLast).
 constexpr int kShadowLeftLast = 50;

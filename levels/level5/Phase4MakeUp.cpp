@@ -124,7 +124,7 @@ void Phase4::strokeMove(int tool, const lumi::Touch& touch) {
     const Stroke stroke = strokeFor(tool);
     coverNextCheckpoint(tool);
     updateStrokeHints(tool);
-    if (stroke.checkpoints->count() == stroke.spec->doneAt) {
+    if (stroke.checkpoints->count() == stroke.values->doneAt) {
         switch (tool) {
             case kEyeShadow:
                 return finishEyeShadow();
@@ -142,12 +142,12 @@ void Phase4::strokeMove(int tool, const lumi::Touch& touch) {
 void Phase4::coverNextCheckpoint(int tool) {
     const Stroke stroke = strokeFor(tool);
     const std::optional<size_t> covered = stroke.checkpoints->coverFirstMeeting(
-        painter->getBoundingBox(), {0, static_cast<size_t>(stroke.spec->tested)});
+        painter->getBoundingBox(), {0, static_cast<size_t>(stroke.values->tested)});
     if (!covered) return;
     // The brush sound starts at most every half second, and only for new ground.
     if (!soundBusy) {
         soundBusy = 1;
-        const unsigned id = lumi::AudioEngine::getInstance()->playEffect(stroke.spec->brushSound, false);
+        const unsigned id = lumi::AudioEngine::getInstance()->playEffect(stroke.values->brushSound, false);
         if (tool == kBlush) blushSound = id;
         scheduleOnce(&Phase4::SFX_active, 0.5f);
     }
@@ -184,7 +184,7 @@ void Phase4::updateStrokeHints(int tool) {
 }
 
 void Phase4::paintAlong(const Stroke& stroke, Vec2 current, Vec2 previous) {
-    stroke.painting->eraseAlong(painter, current, previous, {.stampOffset = stroke.spec->stampOffset});
+    stroke.painting->eraseAlong(painter, current, previous, {.stampOffset = stroke.values->stampOffset});
 }
 
 // --- completions ---

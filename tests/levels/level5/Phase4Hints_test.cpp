@@ -1,6 +1,8 @@
 // A child who does exactly what level 5's hints show succeeds: every pointing hand's slide, replayed as a
 // drag from its start to its end, does the step it points at, and every drop marker, used as the place to
-// let go, takes the drop. The strokes between them are played as the stored playthrough paints them.
+// let go, takes the drop. The strokes between them are played as the stored playthrough paints them: a
+// stroke's round marker only shows which side still wants paint, and rubbing the brush tip on that one
+// spot covers too few checkpoints to finish it.
 
 #include <gtest/gtest.h>
 
