@@ -98,7 +98,7 @@ TEST(ReplayScript, LongRunsAndPathsOfUnnamedNodes) {
         {"frames 100001", ReplayOp::Frames, "", 100001},
         // "#i" names an unnamed node in a path; a comment needs white space before its '#'.
         {"tapnode MainScreen/#3/playButton", ReplayOp::TapNode, "MainScreen/#3/playButton", -1},
-        {"tapnode #2", ReplayOp::TapNode, "#2", -1},
+        {"tapnode Phase1/#2/#0", ReplayOp::TapNode, "Phase1/#2/#0", -1},
         {"tapnode Phase1/#0 # the first child", ReplayOp::TapNode, "Phase1/#0", -1},
         {"tapnode a#b\t#comment", ReplayOp::TapNode, "a#b", -1},
         {"host ScaleMyView 40# not a comment", ReplayOp::Host, "ScaleMyView", -1},
@@ -109,7 +109,9 @@ TEST(ReplayScript, LongRunsAndPathsOfUnnamedNodes) {
         ASSERT_EQ(r.commands.size(), 1u) << c.line;
         EXPECT_EQ(r.commands[0].op, c.op) << c.line;
         EXPECT_EQ(r.commands[0].name, c.name) << c.line;
-        if (c.number >= 0) EXPECT_FLOAT_EQ(r.commands[0].numbers.at(0), c.number) << c.line;
+        if (c.number >= 0) {
+            EXPECT_FLOAT_EQ(r.commands[0].numbers.at(0), c.number) << c.line;
+        }
     }
     EXPECT_EQ(parseReplayScript("host ScaleMyView 40# not a comment").commands.at(0).other, "40# not a comment");
 }
