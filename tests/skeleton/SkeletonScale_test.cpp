@@ -60,7 +60,12 @@ ChildResult inChild(int seconds, const std::function<int()>& body) {
     pid_t pid = ::fork();
     if (pid == 0) {
         ::alarm(static_cast<unsigned>(seconds));
-        ::_exit(body());
+        int code = 3;  // 3: the load threw (out of memory); the child must never go back into the test
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
     }
     ChildResult r;
     int status = 0;
@@ -99,7 +104,7 @@ TEST(SkeletonScale, HugeFilesLoadOrAreRefusedInBoundedTimeAndMemory) {
             return 0;
         });
         EXPECT_TRUE(r.exited) << "killed: the watchdog or the memory ran out";
-        EXPECT_EQ(r.code, 0) << "1: loaded when it should not or the other way round; 2: no log line";
+        EXPECT_EQ(r.code, 0) << "1: loaded when it should not or the other way round; 2: no log line; 3: threw";
         // The JSON tree itself costs a few hundred megabytes under the sanitizers; gigabytes is the fault.
         EXPECT_LT(r.peakKilobytes, 1500L * 1024) << "peak memory of the load";
     }
