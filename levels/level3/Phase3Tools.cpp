@@ -308,7 +308,7 @@ void Phase3::viewDone() {
 }
 
 void Phase3::appreciations() {
-    // Nothing while the doctor's panel is on its way (it brings its own voice).
+    // Nothing while the doctor's panel slides or plays its voice line (both run on it): no praise over it.
     if (textPanel->getNumberOfRunningActions() > 0) return;
     static constexpr const char* kPraise[] = {"GOOD JOB .mp3", "GREAT .mp3", "PERFCT .mp3", "WELL DONE .mp3"};
     play(kPraise[lumi::random32() % 4]);
