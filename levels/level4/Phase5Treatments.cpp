@@ -26,7 +26,7 @@ lumi::AudioEngine& audio() { return *lumi::AudioEngine::getInstance(); }
 void play(const char* file) { audio().playEffect(file, false); }
 
 // Where the peeling tap is taken: the strip itself and the spot the blinking hand points at, which lies
-// just below and right of the strip.
+// just below and right of the strip; a child taps where the hand points, and that must peel it.
 lumi::Rect peelArea(const lumi::Rect& strip) {
     constexpr float kReach = 25;
     const float left = std::min(strip.minX(), kStripPeelHint.x - kReach);

@@ -83,16 +83,19 @@ TEST(Phase5Treatments, APageTurnTakesOffWhatLiesOnTheFaceForGood) {
         return s.text;
     };
     const std::vector<Case> cases = {
-        {"slice still snapping onto the eye", 3,
+        {"slice still snapping onto the eye",
+         3,
          gesture([](Script& s) { s.pickUp(10).move(kOverLeftEye, 0).lift().line("tapnode nextButton"); }),
          {"useTools[10]"}},
-        {"pads waiting to fly back", 4,
+        {"pads waiting to fly back",
+         4,
          gesture([](Script& s) {
              s.pickUp(16).move(kLeftPad).lift().wait(0.5).pickUp(17).move(kRightPad).lift();
              s.line("tapnode nextButton");
          }),
          {"useTools[16]", "useTools[17]"}},
-        {"strip peeled, waiting to fly back", 5,
+        {"strip peeled, waiting to fly back",
+         5,
          gesture([](Script& s) {
              s.pickUp(21).move(kStripOverNose).lift().wait(0.5).tap(kStripOnNoseTap);
              s.line("tapnode nextButton");
