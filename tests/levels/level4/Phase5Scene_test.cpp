@@ -1,6 +1,7 @@
 // Level 4 as the player meets it: the opening layout in the wide-screen variant, the icons of page 1
 // growing in, the page arrows at the ends, icons that can never be picked up, the blink that stays one
-// loop however often the page turns, the opening voice and the back key's first two seconds.
+// loop however often the page turns, the opening voice, the praise that now and then stays silent and the
+// back key's first two seconds.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Level 4's other ten treatments, as their edge cases go: cucumber slices (one per eye, washed off
 // together), pimples before the swab, the two eye pads, the tweezers' pinch, the held treatments' two
-// seconds, the nose strip; and the end of the level, which needs every treatment.
+// seconds, the nose strip, what a page turn takes off the face; and the end of the level, which needs
+// every treatment.
 
 #include <gtest/gtest.h>
 
