@@ -332,13 +332,14 @@ void Phase5::resetAllInNextPrev() {
     checkpoints.reset();
     checkpointCount = 0;
     for (lumi::Sprite* eyePart : {leftEyeball, rightEyeball, leftEyelid, rightEyelid}) eyePart->setTag(10);
-    for (int tool : {kLeftCucumber, kRightCucumber}) {
+    // What lies on the face may still be moving (snapping on, or waiting to fly back): stopped first, it
+    // stays parked instead of sliding back onto the eye or streaking in from the parking point.
+    for (int tool : {kLeftCucumber, kRightCucumber, kLeftEyePad, kRightEyePad, kNoseStrip}) {
+        useTools[tool]->stopAllActions();
         Park(useTools[tool]);
-        useTools[tool]->setTag(0);
     }
-    Park(useTools[kLeftEyePad]);
-    Park(useTools[kRightEyePad]);
-    Park(useTools[kNoseStrip]);
+    useTools[kLeftCucumber]->setTag(0);
+    useTools[kRightCucumber]->setTag(0);
     useTools[kNoseStrip]->setTag(0);
     hints[6]->HideHint();
 }

@@ -182,7 +182,8 @@ private:
     bool iconHit(int icon) const;
     void turnPage(int step);
     void hideAllDrops();
-    bool pickUpMaskTool(int tool);
+    void pickUpMaskTool(int tool);
+    void pickUpShower(int tool);
     void moveProbesAway(bool keepSteam);
     void paintMask(int tool);
     void coverCheckpoints(int tool);

@@ -60,37 +60,13 @@ void Phase5::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
         turnPage(-1);
     }
 
-    if (iconHit(kDirtBrush)) {
-        hideAllDrops();
-        panelIcons[kDirtTowel]->setOpacity(kIconLocked);
-        toolBegan(kDirtBrush, true);
-        brushFrom = touchPoint + kDirtBrushProbe;
-        dirtMask->setVisible(true);
-        reset();
-    }
-    for (int shower : {kDirtShower, kDotShower}) {
-        if (!iconHit(shower)) continue;
-        toolSound = audio().playEffect("Shower.mp3", true);
-        toolBegan(shower, true);
-        showerParticle->setPosition(touchPoint + kShowerParticleOffset);
-        showerProbe->setPosition(touchPoint + kShowerProbeAtPickUp);
-    }
+    if (iconHit(kDirtBrush)) pickUpMaskTool(kDirtBrush);
+    if (iconHit(kDirtShower)) pickUpShower(kDirtShower);
     if (iconHit(kDirtTowel)) toolBegan(kDirtTowel, true);
-    if (iconHit(kDotBrush)) {
-        hideAllDrops();
-        panelIcons[kDotTowel]->setOpacity(kIconLocked);
-        toolBegan(kDotBrush, true);
-        brushFrom = touchPoint + kDotBrushProbe;
-        dotMask->setVisible(true);
-        reset();
-    }
+    if (iconHit(kDotBrush)) pickUpMaskTool(kDotBrush);
+    if (iconHit(kDotShower)) pickUpShower(kDotShower);
     if (iconHit(kDotTowel)) toolBegan(kDotTowel, true);
-    if (iconHit(kSpray)) {
-        toolBegan(kSpray, true);
-        brushFrom = touchPoint + kSprayProbe;
-        sprayMask->setVisible(true);
-        reset();
-    }
+    if (iconHit(kSpray)) pickUpMaskTool(kSpray);
     treatmentBegan();
 }
 
@@ -109,6 +85,26 @@ void Phase5::turnPage(int step) {
         if (page == 1) prevButton->setVisible(false);
         if (page == kPageCount - 1) nextButton->setVisible(true);
     }
+}
+
+// A brush or the spray: a painting starts (or goes on, while its snapshot is in use).
+void Phase5::pickUpMaskTool(int tool) {
+    if (tool != kSpray) {
+        hideAllDrops();
+        panelIcons[tool == kDirtBrush ? kDirtTowel : kDotTowel]->setOpacity(kIconLocked);
+    }
+    toolBegan(tool, true);
+    const Vec2 tip = tool == kDirtBrush ? kDirtBrushProbe : tool == kDotBrush ? kDotBrushProbe : kSprayProbe;
+    brushFrom = touchPoint + tip;
+    (tool == kDirtBrush ? dirtMask : tool == kDotBrush ? dotMask : sprayMask)->setVisible(true);
+    reset();
+}
+
+void Phase5::pickUpShower(int tool) {
+    toolSound = audio().playEffect("Shower.mp3", true);
+    toolBegan(tool, true);
+    showerParticle->setPosition(touchPoint + kShowerParticleOffset);
+    showerProbe->setPosition(touchPoint + kShowerProbeAtPickUp);
 }
 
 void Phase5::hideAllDrops() {

@@ -26,7 +26,7 @@ lumi::AudioEngine& audio() { return *lumi::AudioEngine::getInstance(); }
 void play(const char* file) { audio().playEffect(file, false); }
 
 // Where the peeling tap is taken: the strip itself and the spot the blinking hand points at, which lies
-// just below and right of the strip.
+// just below and right of the strip; a child taps where the hand points, and that must peel it.
 lumi::Rect peelArea(const lumi::Rect& strip) {
     constexpr float kReach = 25;
     const float left = std::min(strip.minX(), kStripPeelHint.x - kReach);
@@ -162,8 +162,10 @@ void Phase5::washSlices() {
         {leftEyeball, left}, {leftEyeball, right}, {rightEyeball, left}, {rightEyeball, right}};
     for (const auto& [eyeball, slice] : checks) {
         if (eyeball->getTag() != 20 || !meets(showerProbe, eyeball) || slice->getTag() != 20) continue;
-        toolEnd(kLeftCucumber, false);
-        toolEnd(kRightCucumber, false);
+        // Both slices go back; one that never left the panel is already there, and flying it from the
+        // parking point would streak it across the screen.
+        for (int tool : {kLeftCucumber, kRightCucumber})
+            if (useTools[tool]->getTag() == 20) toolEnd(tool, false);
         left->setTag(30);
         right->setTag(30);
         leftEyeball->setTag(10);

@@ -1,10 +1,12 @@
 // Level 4 as the player meets it: the opening layout in the wide-screen variant, the icons of page 1
 // growing in, the page arrows at the ends, icons that can never be picked up, the blink that stays one
-// loop however often the page turns, the opening voice and the back key's first two seconds.
+// loop however often the page turns, the opening voice, the praise that now and then stays silent and the
+// back key's first two seconds.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,38 @@ TEST(Phase5Scene, APromptAskedForWhileTheFirstWaitsComesAtOnce) {
     ASSERT_GT(prompt, 0);
     EXPECT_LE(prompt - moved, 2.0 / 60 + 1e-6);
     EXPECT_EQ(countSounds(run.dump, "SHOWER PLEASE .mp3"), 1);
+}
+
+TEST(Phase5Scene, ThePraiseIsSometimesSilentAndAlwaysStopsTheLineBefore) {
+    // The spray praises on every completion: ten sprayings draw ten praise lines, about one in five of them
+    // silent (seeded, so repeatable).
+    constexpr int kSprayings = 10;
+    Script s;
+    s.wait(6).toPage(6);  // after the first prompt
+    for (int i = 0; i < kSprayings; ++i) s.pickUp(22).tipTo(kSprayTip, checkpointPoints()).lift().wait(0.5);
+    LevelPlay run = runPhase5(s.text, {"--seed", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const std::vector<double> bursts = playTimes(run, "PARTICLE 1.mp3");
+    ASSERT_EQ(bursts.size(), static_cast<size_t>(kSprayings));
+
+    const std::vector<std::string> praise = {"GOOD JOB .mp3", "DOING GOOD .mp3", "WELL DONE .mp3",
+                                             "MUCH BETTER .mp3"};
+    int silent = 0;
+    for (double burst : bursts) {
+        const double done = burst - 0.1;  // the burst follows its completion by 0.1 s
+        bool spoke = false, stopped = false;
+        for (const auto& call : run.dump["sounds"]) {
+            if (std::abs(call["time"].get<double>() - done) > 1e-3) continue;
+            const std::string file = call["file"];
+            if (call["call"] == "playEffect" && std::find(praise.begin(), praise.end(), file) != praise.end())
+                spoke = true;
+            if (call["call"] == "stopEffect" && file != "spray.mp3") stopped = true;
+        }
+        if (!spoke) ++silent;
+        EXPECT_TRUE(stopped) << "the line before is stopped at " << done;
+    }
+    // With this seed three of the ten stay silent; each of them still stopped the line before.
+    EXPECT_EQ(silent, 3);
 }
 
 TEST(Phase5Scene, BackKeyWorksFromTwoSecondsOn) {

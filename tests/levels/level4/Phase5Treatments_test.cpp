@@ -1,6 +1,7 @@
 // Level 4's other ten treatments, as their edge cases go: cucumber slices (one per eye, washed off
 // together), pimples before the swab, the two eye pads, the tweezers' pinch, the held treatments' two
-// seconds, the nose strip; and the end of the level, which needs every treatment.
+// seconds, the nose strip, what a page turn takes off the face; and the end of the level, which needs
+// every treatment.
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,68 @@ TEST(Phase5Treatments, OneSliceWashedOffCompletesTheCucumbers) {
     Script s;
     s.wait(0.3).toPage(3).pickUp(11).move(kOverLeftEye).lift().wait(0.3);
     // The eye without a slice first: nothing happens.
-    s.pickUp(12).move(kShowerOnRightEye).line("dump {work}/bare.json").move(kShowerOnLeftEye).lift().wait(0.6);
+    s.pickUp(12).move(kShowerOnRightEye).line("dump {work}/bare.json").move(kShowerOnLeftEye);
+    s.line("dump {work}/washed.json").lift().wait(0.6);
     LevelPlay run = runPhase5(s.text);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(nodeNamed(run.snapshot("bare.json"), "useTools[11]")["tag"], 20);
     EXPECT_FALSE(nodeNamed(run.snapshot("bare.json"), "Phase5")["treatments"]["cucumbersDone"].get<bool>());
     EXPECT_TRUE(flag(run, "cucumbersDone"));
     EXPECT_TRUE(lumi::test::isParked(nodeNamed(run, "useTools[11]")));
+    // The slice that never left the panel stays parked: it does not fly in from the parking point.
+    const json washed = run.snapshot("washed.json");
+    EXPECT_TRUE(lumi::test::isParked(nodeNamed(washed, "useTools[10]")));
+    EXPECT_EQ(nodeNamed(washed, "useTools[10]")["actions"], 0);
+    EXPECT_EQ(nodeNamed(washed, "useTools[11]")["actions"], 1);
+}
+
+TEST(Phase5Treatments, APageTurnTakesOffWhatLiesOnTheFaceForGood) {
+    // Each thing laid on the face is still moving (snapping on, or waiting to fly back) when the page turns.
+    struct Case {
+        const char* name;
+        int page;
+        std::string gesture;  // ends with the page turn
+        std::vector<std::string> parked;
+    };
+    auto gesture = [](auto build) {
+        Script s;
+        build(s);
+        return s.text;
+    };
+    const std::vector<Case> cases = {
+        {"slice still snapping onto the eye",
+         3,
+         gesture([](Script& s) { s.pickUp(10).move(kOverLeftEye, 0).lift().line("tapnode nextButton"); }),
+         {"useTools[10]"}},
+        {"pads waiting to fly back",
+         4,
+         gesture([](Script& s) {
+             s.pickUp(16).move(kLeftPad).lift().wait(0.5).pickUp(17).move(kRightPad).lift();
+             s.line("tapnode nextButton");
+         }),
+         {"useTools[16]", "useTools[17]"}},
+        {"strip peeled, waiting to fly back",
+         5,
+         gesture([](Script& s) {
+             s.pickUp(21).move(kStripOverNose).lift().wait(0.5).tap(kStripOnNoseTap);
+             s.line("tapnode nextButton");
+         }),
+         {"useTools[21]"}},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.wait(0.3).toPage(c.page);
+        s.text += c.gesture;
+        s.frames(2).line("dump {work}/turned.json").wait(1.2);
+        LevelPlay run = runPhase5(s.text);
+        ASSERT_EQ(run.exitCode, 0) << c.name << run.stderrText;
+        const json turned = run.snapshot("turned.json");
+        for (const std::string& tool : c.parked) {
+            EXPECT_TRUE(lumi::test::isParked(nodeNamed(turned, tool))) << c.name << " " << tool;
+            EXPECT_EQ(nodeNamed(turned, tool)["actions"], 0) << c.name << " " << tool;
+            EXPECT_TRUE(lumi::test::isParked(nodeNamed(run, tool))) << c.name << " " << tool;
+        }
+    }
 }
 
 TEST(Phase5Treatments, TheSwabWaitsForTheSixthPimple) {
