@@ -70,11 +70,12 @@ part("ph4_right_eye2.png", 150, 140, (624.841064, 435.799866), lambda d: d.add(F
 def closed_lid(d, side, shadow=None, lashes=3):
     """A closed lid that also hides the rim of the eye's ring below it (the ring stays drawn under it)."""
     ex, ey = F.eye_c(side)
-    rx, ry = F.eye_rx * 1.16, F.eye_ry * 1.14
+    # Wide and tall enough to hide the ring's thick upper line (its top 49 above the eye's centre), short of the brow.
+    rx, ry, cy = F.eye_rx * 1.22, F.eye_ry * 1.175, ey + 0.5
     # A nearly clear skin halo round the cover: the picture is filtered with straight alpha, and clear black
     # next to the cover's soft edge would draw a dark hairline round the closed eye.
-    halo = ellipse(ex, ey + 2, rx + 4, ry + 4, P.SKIN, None, 0, opacity=0.02)
-    cover = ellipse(ex, ey + 2, rx, ry, d.lin([(0, P.light(P.SKIN, 0.15)), (1, P.SKIN)]), None, 0)
+    halo = ellipse(ex, cy, rx + 4, ry + 4, P.SKIN, None, 0, opacity=0.02)
+    cover = ellipse(ex, cy, rx, ry, d.lin([(0, P.light(P.SKIN, 0.15)), (1, P.SKIN)]), None, 0)
     return halo + cover + F.lid_closed(d, side, shadow=shadow, lashes=lashes)
 
 

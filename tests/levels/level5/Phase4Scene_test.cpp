@@ -91,6 +91,39 @@ TEST(Phase4Scene, OpensInTheWideScreenLayoutWithEveryMemberNamed) {
     EXPECT_EQ(run.dump["missing_assets"], json::array());
 }
 
+TEST(Phase4Scene, EveryCheckpointLiesInItsAreaAndOnItsSide) {
+    auto run = runPhase4("wait 0.1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    struct Table {
+        const char* member;
+        int size, leftLast;  // points 1..leftLast on her left side (the screen's left), the rest on the right
+        double left, right, bottom, top;
+    };
+    const Table tables[] = {
+        {"lipCheckpoints", 60, 0, 483, 590, 303, 331},
+        {"shadowCheckpoints", 100, 50, 407, 663, 412, 466},
+        {"mascaraCheckpoints", 50, 25, 403, 669, 402, 439},
+        {"blushCheckpoints", 82, 38, 408, 664, 301, 412},
+    };
+    const double faceMiddle = 536;
+    for (const Table& t : tables) {
+        for (int i = 1; i <= t.size; ++i) {
+            SCOPED_TRACE(indexed(t.member, i));
+            const json& n = nodeOf(run, indexed(t.member, i));
+            ASSERT_FALSE(n.empty());
+            const double x = n["x"], y = n["y"];
+            EXPECT_GE(x, t.left);
+            EXPECT_LE(x, t.right);
+            EXPECT_GE(y, t.bottom);
+            EXPECT_LE(y, t.top);
+            if (t.leftLast > 0) {
+                EXPECT_EQ(x < faceMiddle, i <= t.leftLast);
+            }
+        }
+        EXPECT_TRUE(nodeOf(run, indexed(t.member, t.size + 1)).empty()) << t.member;
+    }
+}
+
 TEST(Phase4Scene, TheFirstSecondsFollowTheirTimeline) {
     auto run = runPhase4(
         "wait 0.45\ndump {work}/t045.json\nwait 0.2\ndump {work}/t065.json\nwait 1.45\ndump {work}/t21.json\n"

@@ -1,5 +1,6 @@
 // The make-up strokes of level 5 through the real scene: a stroke lifted part-way keeps its count and its
-// painting, the snapshot is taken once, a stroke is done one checkpoint short of all, the brush sound does
+// painting, the snapshot is taken once, a stroke is done one checkpoint short of all, a move of less than a
+// unit paints nothing but still covers under the brush's last stamp, the brush sound does
 // not restart while busy and stops when the blush brush is lifted, each side's marker, and the pixels of
 // the lips cleared along the stroke (real renderer).
 
@@ -122,6 +123,33 @@ TEST(Phase4Strokes, TheEyeShadowIsDoneOneCheckpointShortWithEachSideCountedOnce)
     EXPECT_EQ(level["shadowLeftCount"].get<int>() + level["shadowRightCount"].get<int>(), 99);
     EXPECT_EQ(level["hintStep"], 3);
     EXPECT_EQ(nodeOf(run, "panelIcons[5]")["opacity"], 255);
+}
+
+TEST(Phase4Strokes, AMoveOfLessThanOneUnitPaintsNothingButStillCoversAtTheLastStamp) {
+    // The brush's stamp brought to rest over the left lid's lower rows (15 checkpoints under its box), then
+    // the finger creeps half a unit at a time: no stamp, one more checkpoint for every move.
+    const Point rest{450, 425};
+    const double fingerX = rest.x - kShadowOffset.x, fingerY = rest.y - kShadowOffset.y;
+    std::ostringstream s;
+    s << playthroughThroughStep(1) << "wait 1\ndown 75.0 263.1\nframes 1\n";
+    // The jump's stamps run back towards the panel; the short move after it leaves the stamp at the finger.
+    s << "move " << screenX(static_cast<float>(fingerX - 1.5)) << " " << fingerY << "\nframes 1\n";
+    s << "move " << screenX(static_cast<float>(fingerX)) << " " << fingerY << "\nframes 1\n";
+    s << "dump {work}/rested.json\n";
+    for (int i = 1; i <= 4; ++i)
+        s << "move " << screenX(static_cast<float>(fingerX + 0.5 * i)) << " " << fingerY << "\nframes 1\n";
+    s << "dump {work}/crept.json\n";
+    auto run = runPhase4(s.str());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+
+    const json rested = run.snapshot("rested.json"), crept = run.snapshot("crept.json");
+    const json& before = nodeOf(rested, "painter");
+    EXPECT_NEAR(before["x"].get<double>(), rest.x, 0.01);
+    EXPECT_NEAR(before["y"].get<double>(), rest.y, 0.01);
+    const int counted = progress(rested)["shadowCount"];
+    EXPECT_EQ(progress(crept)["shadowCount"], counted + 4);
+    EXPECT_EQ(nodeOf(crept, "painter")["x"], before["x"]);
+    EXPECT_EQ(nodeOf(crept, "painter")["y"], before["y"]);
 }
 
 TEST(Phase4Strokes, ACoveredSideShowsNoMarkerAtTheNextPickUp) {
