@@ -163,7 +163,7 @@ TEST(Phase3Language, OtherLanguagesShowOneTranslatedLabel) {
     EXPECT_EQ(lumi::test::countSounds(run.dump, "injection give.mp3"), 4);
     const nlohmann::json* redLabel = run.node("Phase3/textPanel/instructionLabel");
     ASSERT_NE(redLabel, nullptr);
-    EXPECT_EQ((*redLabel)["text"], "Now use the red needle to inject");
+    EXPECT_EQ((*redLabel)["text"], "Now use the red needle to inject.");
     const nlohmann::json* doctorLater = run.node("Phase3/textPanel/doctor");
     ASSERT_NE(doctorLater, nullptr);
     EXPECT_LE(lumi::test::boxOf(*redLabel).right, lumi::test::boxOf(*doctorLater).left);
