@@ -19,7 +19,8 @@ std::string header() { return R"({"skeleton":{"spine":"3.8.99"},)"; }
 
 std::string slotsOnRoot(int count) {
     std::string s = R"("bones":[{"name":"root"}],"slots":[)";
-    for (int i = 0; i < count; ++i) s += (i ? "," : "") + std::string(R"({"name":"s)") + std::to_string(i) + R"(","bone":"root"})";
+    for (int i = 0; i < count; ++i)
+        s += (i ? "," : "") + std::string(R"({"name":"s)") + std::to_string(i) + R"(","bone":"root"})";
     return s + "]";
 }
 
@@ -93,13 +94,14 @@ TEST(SkeletonScale, HugeFilesLoadOrAreRefusedInBoundedTimeAndMemory) {
         const char* logged;  // a line that must be logged ("" for none)
     } cases[] = {
         // Keys that move nothing used to take a slot-sized order each: these 50,000 (1.5 MB) took 4.8 GB.
-        {"50,000 draw-order keys that move nothing, 24,000 slots",
-         [] { return drawOrderKeys(24000, 50000, 0); }, true, ""},
+        {"50,000 draw-order keys that move nothing, 24,000 slots", [] { return drawOrderKeys(24000, 50000, 0); },
+         true, ""},
         // Linear look-ups by name made this take seconds.
         {"65,536 bones in a chain with a slot each", [] { return boneChain(65536); }, true, ""},
         {"3,000 keys that reorder 2,000 slots", [] { return drawOrderKeys(2000, 3000, 1); }, false,
          "more keys that reorder than a skeleton of 2000 slots can use"},
-        {"60 skins over 20,000 slots", [] { return manySkins(20000, 60); }, false, "too many skins for 20000 slots"},
+        {"60 skins over 20,000 slots", [] { return manySkins(20000, 60); }, false,
+         "too many skins for 20000 slots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
