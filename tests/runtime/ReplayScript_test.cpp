@@ -90,8 +90,8 @@ TEST(ReplayScript, LongRunsAndPathsOfUnnamedNodes) {
     struct Case {
         const char* line;
         ReplayOp op;
-        const char* name;      // expected name ("" for none)
-        float number;          // expected first number (-1 for none)
+        const char* name;  // expected name ("" for none)
+        float number;      // expected first number (-1 for none)
     } cases[] = {
         // `wait 3600` is 216000 frames: `frames` may ask for as many.
         {"frames 216000", ReplayOp::Frames, "", 216000},
