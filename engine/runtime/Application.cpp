@@ -14,6 +14,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/TransitionScene.hpp"
 #include "engine/net/HttpClient.hpp"
+#include "engine/platform/LargeBuffers.hpp"
 #include "engine/platform/SystemInfo.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/Renderer.hpp"
@@ -241,6 +242,7 @@ bool Application::saveScreenshot(const std::string& path) {
 }
 
 int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
+    useMappedLargeBuffers();
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLineResult parsed = parseCommandLine(args);
     if (!parsed.options) {
