@@ -17,6 +17,7 @@
 #include "engine/platform/LargeBuffers.hpp"
 #include "engine/platform/SystemInfo.hpp"
 #include "engine/platform/Window.hpp"
+#include "engine/render/PictureDecoder.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/runtime/FramePresenter.hpp"
@@ -388,6 +389,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     impl.recorder.reset();
     impl.frameLog.reset();
     impl.presenter.reset();
+    PictureDecoder::instance().shutdown();  // no decode may run while the libraries close
     TextureCache::getInstance()->removeAllTextures();
     Renderer::getInstance().releaseOwnedDevice();
     impl.window.reset();
