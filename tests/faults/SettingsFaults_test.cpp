@@ -252,6 +252,8 @@ TEST(SettingsFaults, AKillDuringASaveLeavesTheOldOrTheNewFile) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        // The writer may have reported more saves than were read before the kill: take its last word.
+        for (int more = 0; ::read(progress[0], &more, sizeof more) == ssize_t(sizeof more);) n = more;
         ::close(progress[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
 
