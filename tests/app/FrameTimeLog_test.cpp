@@ -28,13 +28,15 @@ TEST(FrameTimeLog, OneLinePerFrameWithTheSceneAndTheChange) {
     test::GameRunOptions options;
     options.extraArgs = {"--frame-times", path};
     // Splash to the title screen at once, then through the round fade into the story.
-    test::GameRun run = test::runGame("wait 0.5\ntapnode playButton\nwait 2.0\ntapnode playButton\nwait 2.0\n", options);
+    test::GameRun run =
+        test::runGame("wait 0.5\ntapnode playButton\nwait 2.0\ntapnode playButton\nwait 2.0\n", options);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     std::ifstream in(path);
     std::string header;
     std::getline(in, header);
     EXPECT_EQ(header,
-              "frame\tscene\tchanging\tincoming_visible\tupdate_cpu_ms\tdraw_cpu_ms\twall_ms\tscreens\tblended\tcleared");
+              "frame\tscene\tchanging\tincoming_visible\tupdate_cpu_ms\tdraw_cpu_ms\twall_"
+              "ms\tscreens\tblended\tcleared");
     std::vector<Row> rows;
     std::string line;
     while (std::getline(in, line)) {
