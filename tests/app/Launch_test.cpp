@@ -178,15 +178,18 @@ TEST(BannerSqueeze, EveryNewSceneGetsTheStoredScale) {
 // After a squeeze every later screen keeps the room below it free for the banner: it hangs from the top
 // edge like the squeezed one, it does not float in the middle with a gap above it.
 TEST(BannerSqueeze, LaterScenesHangFromTheTopEdgeToo) {
-    const std::string toStory = "wait 0.5\ntapnode playButton\nwait 2.0\nhost ScaleMyView 40\nwait 1\n"
-                                "tapnode playButton\nwait 1.5\n";
+    const std::string toStory =
+        "wait 0.5\ntapnode playButton\nwait 2.0\nhost ScaleMyView 40\nwait 1\n"
+        "tapnode playButton\nwait 1.5\n";
     struct Case {
         const char* name;
         const char* after;
         const char* screen;
     } cases[] = {{"the story", "", "StoryView"},
-                 {"the level screen", "tapnode nextButton\nwait 1\ntapnode nextButton\nwait 1\ntapnode playButton\n"
-                                      "wait 2\n", "LevelScreen"}};
+                 {"the level screen",
+                  "tapnode nextButton\nwait 1\ntapnode nextButton\nwait 1\ntapnode playButton\n"
+                  "wait 2\n",
+                  "LevelScreen"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto run = runGame(toStory + c.after);
