@@ -48,7 +48,11 @@ void applySceneScaling(lumi::Scene* outgoing, lumi::Scene* incoming, bool push) 
     }
     if (incoming) {
         incoming->setScaleY(1.0f);
-        incoming->setScaleY(lumi::UserDefault::getInstance()->getFloatForKey("Scale_Ratio"));
+        const float ratio = lumi::UserDefault::getInstance()->getFloatForKey("Scale_Ratio");
+        incoming->setScaleY(ratio);
+        // A squeezed screen hangs from the window's top edge, as the squeeze left the one before it; about
+        // its centre it would float in the middle, a gap above it and its lower part over the banner.
+        if (ratio != 1.0f) incoming->setAnchorPoint({0.5f, 1.0f});
     }
 }
 

@@ -175,6 +175,35 @@ TEST(BannerSqueeze, EveryNewSceneGetsTheStoredScale) {
     EXPECT_NEAR(sceneNode(run)["scaleY"].get<double>(), 0.61, 1e-4);
 }
 
+// After a squeeze every later screen keeps the room below it free for the banner: it hangs from the top
+// edge like the squeezed one, it does not float in the middle with a gap above it.
+TEST(BannerSqueeze, LaterScenesHangFromTheTopEdgeToo) {
+    const std::string toStory =
+        "wait 0.5\ntapnode playButton\nwait 2.0\nhost ScaleMyView 40\nwait 1\n"
+        "tapnode playButton\nwait 1.5\n";
+    struct Case {
+        const char* name;
+        const char* after;
+        const char* screen;
+    } cases[] = {{"the story", "", "StoryView"},
+                 {"the level screen",
+                  "tapnode nextButton\nwait 1\ntapnode nextButton\nwait 1\ntapnode playButton\n"
+                  "wait 2\n",
+                  "LevelScreen"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = runGame(toStory + c.after);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        ASSERT_EQ(run.dump["scene"], c.screen);
+        EXPECT_NEAR(sceneNode(run)["scaleY"].get<double>(), 0.41, 1e-4);
+        const nlohmann::json* layer = run.node(c.screen);
+        ASSERT_NE(layer, nullptr);
+        const lumi::test::Box box = lumi::test::boxOf(*layer);
+        EXPECT_NEAR(box.top, 768, 0.5) << "the screen's top edge stays on the window's";
+        EXPECT_NEAR(box.bottom, 768 - 0.41 * 768, 0.5);
+    }
+}
+
 // A squeeze that comes while the title screen fades over to the story belongs to the story: the screen
 // that is left standing must show the scale "Scale_Ratio" holds.
 TEST(BannerSqueeze, ASqueezeDuringASceneChangeReachesTheIncomingScene) {
