@@ -80,7 +80,7 @@ void ParticleSystem::loadTexture() {
         std::string key = name.empty() ? m_file + "#textureImageData" : name;
         m_texture = cache->getTextureForKey(key);
         if (m_texture) return;
-        if (std::optional<Image> image = Image::decode(c.textureImage)) {
+        if (std::optional<Image> image = Image::decodeForDrawing(c.textureImage)) {
             m_texture = cache->addImage(key, std::move(*image));
             if (m_texture) return;
         }

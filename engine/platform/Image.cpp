@@ -18,6 +18,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/detail/PngEncoder.hpp"
 #include "engine/platform/detail/SdlHandles.hpp"
+#include "engine/platform/detail/EdgeBleed.hpp"
 #include "engine/platform/detail/SurfaceImage.hpp"
 
 namespace lumi {
@@ -200,6 +201,12 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
 }
 
 std::optional<Image> Image::decode(std::span<const uint8_t> bytes) { return decodeChecked(bytes, "image data"); }
+
+std::optional<Image> Image::decodeForDrawing(std::span<const uint8_t> bytes) {
+    std::optional<Image> image = decodeChecked(bytes, "image data");
+    if (image) detail::bleedIntoTransparent(image->data(), image->width(), image->height());
+    return image;
+}
 
 std::optional<PixelSize> Image::probeSize(std::span<const uint8_t> bytes) {
     std::optional<ImageHeader> header = readHeader(bytes, "image data");

@@ -40,6 +40,9 @@ public:
     Image(int width, int height, std::vector<uint8_t> rgba);
 
     static std::optional<Image> decode(std::span<const uint8_t> bytes);
+    // decode() for a picture that is going to be drawn: the fully transparent pixels next to its visible
+    // edge take the edge's colour (alpha stays 0), so filtering never blends the edge towards black.
+    static std::optional<Image> decodeForDrawing(std::span<const uint8_t> bytes);
     static std::optional<PixelSize> probeSize(std::span<const uint8_t> bytes);
     static std::optional<Image> loadFile(const std::string& path);
 

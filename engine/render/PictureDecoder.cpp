@@ -19,7 +19,7 @@ bool DecodeJob::claim() {
 void DecodeJob::run() {
     // Only the claiming thread gets here, and nobody reads the bytes or the result until Done.
     Result result;
-    result.image = Image::decode(m_bytes);
+    result.image = Image::decodeForDrawing(m_bytes);
     if (result.image) result.opaque = result.image->isOpaque();
     std::vector<uint8_t>().swap(m_bytes);  // the file's bytes are not needed any more
     {

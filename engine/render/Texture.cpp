@@ -67,7 +67,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 }
             }
             if (!img) {
-                if (auto bytes = FileUtils::getInstance()->readFile(m_name)) img = Image::decode(*bytes);
+                if (auto bytes = FileUtils::getInstance()->readFile(m_name)) img = Image::decodeForDrawing(*bytes);
             }
             if (img && img->size() != m_size) {
                 logLine("render: %s changed size on disk (%dx%d, was %dx%d)", m_name.c_str(), img->width(),

@@ -166,6 +166,52 @@ TEST(Image, PngWithAlphaSurvivesAWriteAndRead) {
     EXPECT_EQ(back->pixels(), img.pixels());
 }
 
+// A picture decoded for drawing carries its edge colour into the transparent pixels round it (alpha stays
+// 0), so a scaled or half-pixel-placed sprite shows no dark hairline at its edge; a plain decode keeps the
+// file's pixels as they are.
+TEST(Image, DecodingForDrawingSpreadsTheEdgeColourIntoTransparentPixels) {
+    Image img(8, 8);  // transparent black, as drawing tools store it
+    img.fillRect(3, 3, 2, 2, {200, 40, 90, 255});
+    img.set(5, 3, {200, 40, 90, 128});  // a soft edge pixel counts as visible
+    const std::string path = testing::scratchPath("edge.png");
+    ASSERT_TRUE(img.savePng(path));
+    const std::vector<uint8_t> bytes = readBytes(path);
+
+    auto plain = Image::decode(bytes);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->pixels(), img.pixels());
+
+    auto drawn = Image::decodeForDrawing(bytes);
+    ASSERT_TRUE(drawn);
+    const struct {
+        int x, y;
+        Color4B want;
+    } rows[] = {
+        {3, 3, {200, 40, 90, 255}},  // inside: unchanged
+        {5, 3, {200, 40, 90, 128}},  // the soft edge: unchanged
+        {2, 3, {200, 40, 90, 0}},    // next to the edge: its colour, still transparent
+        {6, 3, {200, 40, 90, 0}},
+        {4, 5, {200, 40, 90, 0}},
+        {1, 1, {200, 40, 90, 0}},    // two pixels out: the second pass
+        {0, 0, {0, 0, 0, 0}},        // beyond that: left as it was
+        {7, 7, {0, 0, 0, 0}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
+        const Color4B got = drawn->at(r.x, r.y);
+        EXPECT_EQ(got.r, r.want.r);
+        EXPECT_EQ(got.g, r.want.g);
+        EXPECT_EQ(got.b, r.want.b);
+        EXPECT_EQ(got.a, r.want.a);
+    }
+    Image opaque(4, 4);
+    opaque.fill({10, 20, 30, 255});
+    ASSERT_TRUE(opaque.savePng(path));
+    auto background = Image::decodeForDrawing(readBytes(path));
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->pixels(), opaque.pixels()) << "an opaque picture is left alone";
+}
+
 // Rows that grow darker downwards and noise: the row filter must wrap below zero and back.
 TEST(Image, PngOfNoiseSurvivesAWriteAndReadAndReplacesTheOldFile) {
     const struct { int width, height; } sizes[] = {{1, 1}, {64, 48}, {1023, 3}};
