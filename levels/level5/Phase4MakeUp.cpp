@@ -75,13 +75,7 @@ void Phase4::pickUpMakeUp(int tool) {
         case kMascara:
             if (mascaraCheckpoints.anyUncovered(kMascaraLeft)) markerHintLeft->RoundHint({464, 413}, 0.1f);
             if (mascaraCheckpoints.anyUncovered(kMascaraRight)) markerHintRight->RoundHint({625, 409}, 0.1f);
-            if (!mascaraStarted) {
-                mascaraStarted = 1;
-                lumi::Node* const face[] = {background, faceLayer};
-                mascaraPainting.takeSnapshot(face);
-                leftLashes->setVisible(true);
-                rightLashes->setVisible(true);
-            }
+            revealOnFirstPickUp(mascaraStarted, mascaraPainting, leftLashes, rightLashes);
             return;
         case kLipstick:
             markerHintLeft->RoundHint({537, 324}, 0.1f);
@@ -99,13 +93,7 @@ void Phase4::pickUpMakeUp(int tool) {
             useTools[kBlush]->setPosition(touchPoint);
             if (blushCheckpoints.anyUncovered(kBlushLeft)) markerHintLeft->RoundHint({438, 353}, 0.1f);
             if (blushCheckpoints.anyUncovered(kBlushRight)) markerHintRight->RoundHint({639, 354}, 0.1f);
-            if (!blushStarted) {
-                blushStarted = 1;
-                lumi::Node* const face[] = {background, faceLayer};
-                blushPainting.takeSnapshot(face);
-                leftBlush->setVisible(true);
-                rightBlush->setVisible(true);
-            }
+            revealOnFirstPickUp(blushStarted, blushPainting, leftBlush, rightBlush);
             return;
         case kHairStyle:
             markerHintLeft->RoundHint({525, 612}, 0.1f);
@@ -116,6 +104,17 @@ void Phase4::pickUpMakeUp(int tool) {
         default:
             return;
     }
+}
+
+// At a face stroke's first pick-up: the face is snapshotted, then the new make-up of both sides shows
+// below the snapshot, to come through where the brush erases it.
+void Phase4::revealOnFirstPickUp(int& started, RevealPainting& painting, lumi::Sprite* left, lumi::Sprite* right) {
+    if (started) return;
+    started = 1;
+    lumi::Node* const face[] = {background, faceLayer};
+    painting.takeSnapshot(face);
+    left->setVisible(true);
+    right->setVisible(true);
 }
 
 // --- touch move of a stroke ---
