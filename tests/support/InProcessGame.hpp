@@ -116,6 +116,14 @@ public:
         return out;
     }
 
+    // The times of the recorded calls of one kind naming the file, in order.
+    static std::vector<double> timesOf(const std::string& call, const std::string& file) {
+        std::vector<double> times;
+        for (const auto& c : calls(call))
+            if (c.file == file) times.push_back(c.time);
+        return times;
+    }
+
     static bool logged(const std::string& text) {
         for (const auto& e : logging::entries())
             if (e.text == text) return true;

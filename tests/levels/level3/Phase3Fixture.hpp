@@ -70,12 +70,7 @@ public:
         frames(1);
     }
 
-    static int plays(const std::string& file) {
-        int n = 0;
-        for (const auto& c : calls("playEffect"))
-            if (c.file == file) ++n;
-        return n;
-    }
+    static int plays(const std::string& file) { return static_cast<int>(timesOf("playEffect", file).size()); }
 
     Phase3* level = nullptr;
 };
