@@ -301,17 +301,22 @@ void Phase4::dragHairOrDress(int tool) {
         putOnDress();
 }
 
+// A placed piece's icon slides back to its slot and, once there, goes under the panel, used; its "ready
+// again" fade is stopped first, so that it does not make the piece available once more.
+void Phase4::settleOnPanel(int tool) {
+    lumi::Sprite* icon = panelIcons[tool];
+    stopPickUpFade(tool);
+    icon->runAction(MoveTo::create(0.5f, panelSlots[tool]));
+    icon->runAction(
+        Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
+}
+
 void Phase4::putOnHair() {
-    lumi::Sprite* icon = panelIcons[kHairStyle];
     markerHintLeft->HideRoundHint();
     settingPanel->ShowSettingPanel();
     HintExit();
     scheduleNextStep();
-    // Placed: its "ready again" fade must not make it available once more.
-    stopPickUpFade(kHairStyle);
-    icon->runAction(MoveTo::create(0.5f, panelSlots[kHairStyle]));
-    icon->runAction(
-        Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
+    settleOnPanel(kHairStyle);
     Appreciation();
     playEffect("Hair Put.mp3");
     setToolState(panelIcons[kDress], PanelToolState::Ready);
@@ -322,15 +327,11 @@ void Phase4::putOnHair() {
 }
 
 void Phase4::putOnDress() {
-    lumi::Sprite* icon = panelIcons[kDress];
     markerHintLeft->HideRoundHint();
     settingPanel->ShowSettingPanel();
     HintExit();
     Appreciation();
-    stopPickUpFade(kDress);
-    icon->runAction(MoveTo::create(0.5f, panelSlots[kDress]));
-    icon->runAction(
-        Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
+    settleOnPanel(kDress);
     playEffect("Dress Put.mp3");
     // The end of the level and of the game: the celebration, and only the button bar answers from now on.
     particles->ResetParticle(true, {384, 512}, 0.1f);

@@ -13,9 +13,7 @@
 
 namespace {
 
-using level5test::indexed;
-using level5test::nodeOf;
-using level5test::parked;
+using namespace level5test;
 using lumi::test::countOf;
 using lumi::test::GameRun;
 using nlohmann::json;
