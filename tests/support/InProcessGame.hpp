@@ -9,6 +9,7 @@
 // before its scenes go.
 //
 //   class MyTest : public lumi::test::InProcessGame {};
+//   class MyLevelTest : public lumi::test::LaunchedGame {};   the globals as the launch leaves them
 //   TEST_F(MyTest, X) { auto n = lumi::Sprite::create("a.png"); scene->addChild(n); frames(30); ... }
 
 #include <gtest/gtest.h>
@@ -136,6 +137,16 @@ private:
     long m_liveAtStart = 0;
     size_t m_httpPendingAtStart = 0;
     uint64_t m_startFrame = 0;
+};
+
+// An InProcessGame with the globals as the launch leaves them on the test screen (the wide layout).
+class LaunchedGame : public InProcessGame {
+public:
+    void SetUp() override {
+        InProcessGame::SetUp();
+        isIphone5 = true;
+        scaleX = 0.85f;
+    }
 };
 
 }  // namespace lumi::test

@@ -19,12 +19,10 @@
 
 namespace level3test {
 
-class Phase3InProcess : public lumi::test::InProcessGame {
+class Phase3InProcess : public lumi::test::LaunchedGame {
 public:
     void SetUp() override {
-        InProcessGame::SetUp();
-        isIphone5 = true;
-        scaleX = 0.85f;
+        LaunchedGame::SetUp();
         I5_Width = 120;
         whichLevel = 3;
         LanguageID = 13;
