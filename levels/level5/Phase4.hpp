@@ -189,6 +189,7 @@ private:
     Stroke strokeFor(int tool);
     void pickUpMakeUp(int tool);
     void settleOnPanel(int tool);
+    void putAwayUsed(int tool);
     void revealOnFirstPickUp(int& started, RevealPainting& painting, lumi::Sprite* left, lumi::Sprite* right);
     void strokeMove(int tool, const lumi::Touch& touch);
     void coverNextCheckpoint(int tool);

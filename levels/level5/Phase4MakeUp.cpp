@@ -188,6 +188,15 @@ void Phase4::paintAlong(const Stroke& stroke, Vec2 current, Vec2 previous) {
 
 // --- completions ---
 
+// A finished stroke's tool goes home and leaves the hand empty; its icon shows again a second later, used.
+void Phase4::putAwayUsed(int tool) {
+    sendToolHome(useTools[tool], tool, 0.5f);
+    stopPickUpFade(tool);
+    panelIcons[tool]->runAction(
+        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
+    currentTool = 0;
+}
+
 void Phase4::finishEyeShadow() {
     particles->ResetParticle(false, {538, 425}, 0.1f);
     shadowPainting.clear();
@@ -230,11 +239,7 @@ void Phase4::finishMascara() {
     nextButton->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f))));
     settingPanel->ShowSettingPanel();
-    sendToolHome(useTools[kMascara], kMascara, 0.5f);
-    stopPickUpFade(kMascara);
-    panelIcons[kMascara]->runAction(
-        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
-    currentTool = 0;
+    putAwayUsed(kMascara);
 }
 
 void Phase4::finishLipstick() {
@@ -251,11 +256,7 @@ void Phase4::finishLipstick() {
     Park(newLips);
     lips->setPosition(kLipsPosition);
     lips->setTexture("ph4_lips2_.png");
-    sendToolHome(useTools[kLipstick], kLipstick, 0.5f);
-    stopPickUpFade(kLipstick);
-    panelIcons[kLipstick]->runAction(
-        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
-    currentTool = 0;
+    putAwayUsed(kLipstick);
 }
 
 void Phase4::finishBlush() {
