@@ -54,10 +54,7 @@ Phase4::Stroke Phase4::strokeFor(int tool) {
 void Phase4::pickUpMakeUp(int tool) {
     switch (tool) {
         case kEyeShadow:
-            if (!shadowBrush->isVisible()) return;
-            shadowBrush->setVisible(false);
-            useTools[kEyeShadow]->setVisible(true);
-            useTools[kEyeShadow]->setPosition(touchPoint);
+            if (!takeBrush(shadowBrush, kEyeShadow)) return;
             if (shadowLeftCount != 50) markerHintLeft->RoundHint({461, 442}, 0);
             if (shadowRightCount != 50) markerHintRight->RoundHint({616, 436}, 0);
             if (!shadowStarted) {
@@ -87,10 +84,7 @@ void Phase4::pickUpMakeUp(int tool) {
             }
             return;
         case kBlush:
-            if (!blushBrush->isVisible()) return;
-            blushBrush->setVisible(false);
-            useTools[kBlush]->setVisible(true);
-            useTools[kBlush]->setPosition(touchPoint);
+            if (!takeBrush(blushBrush, kBlush)) return;
             if (blushCheckpoints.anyUncovered(kBlushLeft)) markerHintLeft->RoundHint({438, 353}, 0.1f);
             if (blushCheckpoints.anyUncovered(kBlushRight)) markerHintRight->RoundHint({639, 354}, 0.1f);
             revealOnFirstPickUp(blushStarted, blushPainting, leftBlush, rightBlush);
@@ -104,6 +98,15 @@ void Phase4::pickUpMakeUp(int tool) {
         default:
             return;
     }
+}
+
+// The brush leaves the panel for its tool in hand, at the finger; false when it is not there to take.
+bool Phase4::takeBrush(lumi::Sprite* brush, int tool) {
+    if (!brush->isVisible()) return false;
+    brush->setVisible(false);
+    useTools[tool]->setVisible(true);
+    useTools[tool]->setPosition(touchPoint);
+    return true;
 }
 
 // At a face stroke's first pick-up: the face is snapshotted, then the new make-up of both sides shows
