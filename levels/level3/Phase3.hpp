@@ -163,4 +163,8 @@ private:
     void showBrows(int variant);
     void swayHead(float dy, float firstAngle);
     void hopBody();
+    void settleLids(lumi::Vec2 offset);
+    void settleEyes(lumi::Vec2 offset);
+    void settleLips();
+    void settleEyeballs(lumi::Vec2 offset);
 };

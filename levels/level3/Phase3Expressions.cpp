@@ -102,6 +102,41 @@ void Phase3::hopBody() {
         Sequence::create(lumi::JumpBy::create(0.5f, {0, 0}, 2, 1), lumi::JumpBy::create(0.5f, {0, 0}, 2, 1)));
 }
 
+// The lids, stopped, at their homes moved by `offset`.
+void Phase3::settleLids(Vec2 offset) {
+    eyeLidL->stopAllActions();
+    eyeLidL->setPosition(eyeLidLHome + offset);
+    eyeLidR->stopAllActions();
+    eyeLidR->setPosition(eyeLidRHome + offset);
+}
+
+// The eye whites back to full size and, with the lids, at their homes moved by `offset`.
+void Phase3::settleEyes(Vec2 offset) {
+    stopAndScaleTo(eyeWhiteL, 0.1f, 1, 1);
+    eyeWhiteL->setPosition(eyeWhiteLHome + offset);
+    stopAndScaleTo(eyeWhiteR, 0.1f, 1, 1);
+    eyeWhiteR->setPosition(eyeWhiteRHome + offset);
+    settleLids(offset);
+}
+
+// The lips stopped, unflipped, full size, at home.
+void Phase3::settleLips() {
+    lips->stopAllActions();
+    lips->setFlippedX(false);
+    lips->setScale(1);
+    lips->setPosition(lipsHome);
+}
+
+// The eyeballs stopped, full size, at their homes moved by `offset`.
+void Phase3::settleEyeballs(Vec2 offset) {
+    eyeballL->stopAllActions();
+    eyeballL->setScale(1);
+    eyeballL->setPosition(eyeballLHome + offset);
+    eyeballR->stopAllActions();
+    eyeballR->setScale(1);
+    eyeballR->setPosition(eyeballRHome + offset);
+}
+
 // --- the idle expressions ---
 
 void Phase3::RandomExpression() {
@@ -138,10 +173,7 @@ void Phase3::LeftEyeExpression() {
     stopAndMoveTo(earR, 0.25f, earRHome + Vec2(0, 2));
     stopAndScaleTo(eyeWhiteL, 0.1f, 1, 1);
     stopAndScaleTo(eyeWhiteR, 0.1f, 1, 1);
-    eyeLidL->stopAllActions();
-    eyeLidL->setPosition(eyeLidLHome);
-    eyeLidR->stopAllActions();
-    eyeLidR->setPosition(eyeLidRHome);
+    settleLids({0, 0});
     lips->stopAllActions();
     lips->setScale(1);
     lips->setPosition(lipsHome + Vec2(0, -2));
@@ -168,10 +200,7 @@ void Phase3::RightEyeExpression() {
     stopAndMoveTo(earR, 0.2f, earRHome + Vec2(0, 2));
     stopAndScaleTo(eyeWhiteL, 0.1f, 1, 1);
     stopAndScaleTo(eyeWhiteR, 0.1f, 1, 1);
-    eyeLidL->stopAllActions();
-    eyeLidL->setPosition(eyeLidLHome);
-    eyeLidR->stopAllActions();
-    eyeLidR->setPosition(eyeLidRHome);
+    settleLids({0, 0});
     showLidFrames({1}, 0.05f);
     lips->stopAllActions();
     lips->setScale(1);
@@ -195,27 +224,12 @@ void Phase3::BlinkingEyeExpression() {
     stopAndEaseTo(earL, 0.2f, earLHome);
     stopAndEaseTo(earR, 0.2f, earRHome);
     stopAndMoveTo(noseSprite, 0.1f, noseSpriteHome);
-    stopAndScaleTo(eyeWhiteL, 0.1f, 1, 1);
-    eyeWhiteL->setPosition(eyeWhiteLHome);
-    stopAndScaleTo(eyeWhiteR, 0.1f, 1, 1);
-    eyeWhiteR->setPosition(eyeWhiteRHome);
-    eyeLidL->stopAllActions();
-    eyeLidL->setPosition(eyeLidLHome);
-    eyeLidR->stopAllActions();
-    eyeLidR->setPosition(eyeLidRHome);
+    settleEyes({0, 0});
     // Two slow blinks.
     showLidFrames({6, 7, 8, 9, 10, 10, 9, 8, 7, 6, 5}, 0.03f, 2);
-    lips->stopAllActions();
-    lips->setFlippedX(false);
-    lips->setScale(1);
-    lips->setPosition(lipsHome);
+    settleLips();
     showLipsFrames({14}, 0.1f);
-    eyeballL->stopAllActions();
-    eyeballL->setScale(1);
-    eyeballL->setPosition(eyeballLHome);
-    eyeballR->stopAllActions();
-    eyeballR->setScale(1);
-    eyeballR->setPosition(eyeballRHome);
+    settleEyeballs({0, 0});
     showBrows(5);
     browL->runAction(JumpTo::create(0.1f, browLHome, 10, 1));
     browR->runAction(JumpTo::create(0.1f, browRHome, 10, 1));
@@ -230,14 +244,7 @@ void Phase3::HappyExpression() {
     earL->runAction(easedMove(0.2f, earLHome + Vec2(0, 5)));
     earR->runAction(easedMove(0.2f, earRHome + Vec2(0, 5)));
     moveTo(noseSprite, 0.1f, noseSpriteHome + Vec2(0, 3));
-    stopAndScaleTo(eyeWhiteL, 0.1f, 1, 1);
-    eyeWhiteL->setPosition(eyeWhiteLHome + Vec2(0, 5));
-    stopAndScaleTo(eyeWhiteR, 0.1f, 1, 1);
-    eyeWhiteR->setPosition(eyeWhiteRHome + Vec2(0, 5));
-    eyeLidL->stopAllActions();
-    eyeLidL->setPosition(eyeLidLHome + Vec2(0, 5));
-    eyeLidR->stopAllActions();
-    eyeLidR->setPosition(eyeLidRHome + Vec2(0, 5));
+    settleEyes({0, 5});
     showLidFrames({5, 4, 3, 2, 1}, 0.01f);
     lips->setScale(0.9f);
     showLipsFrames({15, 16, 17}, 0.05f);
@@ -256,26 +263,11 @@ void Phase3::WeiredExpression() {
     stopAndEaseTo(earL, 0.2f, earLHome + Vec2(0, -7));
     stopAndEaseTo(earR, 0.2f, earRHome + Vec2(0, -7));
     stopAndMoveTo(noseSprite, 0.1f, noseSpriteHome + Vec2(0, -4));
-    stopAndScaleTo(eyeWhiteL, 0.1f, 1, 1);
-    eyeWhiteL->setPosition(eyeWhiteLHome);
-    stopAndScaleTo(eyeWhiteR, 0.1f, 1, 1);
-    eyeWhiteR->setPosition(eyeWhiteRHome);
-    eyeLidL->stopAllActions();
-    eyeLidL->setPosition(eyeLidLHome);
-    eyeLidR->stopAllActions();
-    eyeLidR->setPosition(eyeLidRHome);
+    settleEyes({0, 0});
     showLidFrames({15}, 0.01f);
-    lips->stopAllActions();
-    lips->setFlippedX(false);
-    lips->setScale(1);
-    lips->setPosition(lipsHome);
+    settleLips();
     showLipsFrames({11, 12, 13}, 0.1f);
-    eyeballL->stopAllActions();
-    eyeballL->setScale(1);
-    eyeballL->setPosition(eyeballLHome + Vec2(0, -10));
-    eyeballR->stopAllActions();
-    eyeballR->setScale(1);
-    eyeballR->setPosition(eyeballRHome + Vec2(0, -10));
+    settleEyeballs({0, -10});
     showBrows(3);
     browL->runAction(JumpTo::create(0.1f, browLHome + Vec2(5, -10), 10, 1));
     browR->runAction(JumpTo::create(0.1f, browRHome + Vec2(-5, -10), 10, 1));
@@ -289,10 +281,7 @@ void Phase3::NormalExpression() {
         container->stopAllActions();
         container->setRotation(0);
     }
-    lips->stopAllActions();
-    lips->setFlippedX(false);
-    lips->setScale(1);
-    lips->setPosition(lipsHome);
+    settleLips();
     showLipsFrames({14}, 0.1f);
     stopAndEaseTo(hair, 0.1f, hairHome);
     stopAndEaseTo(headLayer, 0.1f, headLayerHome);
@@ -301,21 +290,9 @@ void Phase3::NormalExpression() {
     stopAndEaseTo(earR, 0.1f, earRHome);
     stopAndEaseTo(earL, 0.1f, earLHome);
     stopAndMoveTo(noseSprite, 0.1f, noseSpriteHome);
-    stopAndScaleTo(eyeWhiteL, 0.1f, 1, 1);
-    eyeWhiteL->setPosition(eyeWhiteLHome);
-    stopAndScaleTo(eyeWhiteR, 0.1f, 1, 1);
-    eyeWhiteR->setPosition(eyeWhiteRHome);
-    eyeLidL->stopAllActions();
-    eyeLidL->setPosition(eyeLidLHome);
-    eyeLidR->stopAllActions();
-    eyeLidR->setPosition(eyeLidRHome);
+    settleEyes({0, 0});
     showLidFrames({2, 3, 4, 5}, 0.01f);
-    eyeballL->stopAllActions();
-    eyeballL->setScale(1);
-    eyeballL->setPosition(eyeballLHome);
-    eyeballR->stopAllActions();
-    eyeballR->setScale(1);
-    eyeballR->setPosition(eyeballRHome);
+    settleEyeballs({0, 0});
     browL->setPosition(browLHome);
     browR->setPosition(browRHome);
     showBrows(5);

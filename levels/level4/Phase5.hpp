@@ -85,6 +85,7 @@ public:
     void toolBegan(int tool, bool tap);
     void toolEnd(int tool, bool park);
     void toolEnd(int tool, bool park, float delay);
+    void finishHeldTreatment(int tool, bool& done);
     using LevelLayer::TapSound;
     // "tap button.mp3" when tap is true, else nothing.
     void TapSound(bool tap);

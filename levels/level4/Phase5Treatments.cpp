@@ -284,32 +284,22 @@ void Phase5::holdOnFace(int tool) {
     }
 }
 
-void Phase5::steamComplition() {
-    toolEnd(kSteamer, true);
-    if (steamDone) return;
-    steamDone = true;
+// A treatment held on the face for its time: the tool goes back and, the first time only, the eyes open,
+// the centre bursts and she says something nice.
+void Phase5::finishHeldTreatment(int tool, bool& done) {
+    toolEnd(tool, true);
+    if (done) return;
+    done = true;
     EyeOpen();
     burstAt(kScreenCentre, kBurstDelay);
     RandomVocal();
 }
 
-void Phase5::powerComplition1() {
-    toolEnd(kGlowSponge, true);
-    if (glowDone) return;
-    glowDone = true;
-    EyeOpen();
-    burstAt(kScreenCentre, kBurstDelay);
-    RandomVocal();
-}
+void Phase5::steamComplition() { finishHeldTreatment(kSteamer, steamDone); }
 
-void Phase5::powerComplition2() {
-    toolEnd(kShinerSponge, true);
-    if (shinerDone) return;
-    shinerDone = true;
-    EyeOpen();
-    burstAt(kScreenCentre, kBurstDelay);
-    RandomVocal();
-}
+void Phase5::powerComplition1() { finishHeldTreatment(kGlowSponge, glowDone); }
+
+void Phase5::powerComplition2() { finishHeldTreatment(kShinerSponge, shinerDone); }
 
 void Phase5::layNoseStrip() {
     lumi::Sprite* strip = useTools[kNoseStrip];

@@ -188,6 +188,10 @@ private:
     };
     Stroke strokeFor(int tool);
     void pickUpMakeUp(int tool);
+    void settleOnPanel(int tool);
+    void putAwayUsed(int tool);
+    bool takeBrush(lumi::Sprite* brush, int tool);
+    void revealOnFirstPickUp(int& started, RevealPainting& painting, lumi::Sprite* left, lumi::Sprite* right);
     void strokeMove(int tool, const lumi::Touch& touch);
     void coverNextCheckpoint(int tool);
     void updateStrokeHints(int tool);

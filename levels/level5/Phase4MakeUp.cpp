@@ -54,10 +54,7 @@ Phase4::Stroke Phase4::strokeFor(int tool) {
 void Phase4::pickUpMakeUp(int tool) {
     switch (tool) {
         case kEyeShadow:
-            if (!shadowBrush->isVisible()) return;
-            shadowBrush->setVisible(false);
-            useTools[kEyeShadow]->setVisible(true);
-            useTools[kEyeShadow]->setPosition(touchPoint);
+            if (!takeBrush(shadowBrush, kEyeShadow)) return;
             if (shadowLeftCount != 50) markerHintLeft->RoundHint({461, 442}, 0);
             if (shadowRightCount != 50) markerHintRight->RoundHint({616, 436}, 0);
             if (!shadowStarted) {
@@ -75,13 +72,7 @@ void Phase4::pickUpMakeUp(int tool) {
         case kMascara:
             if (mascaraCheckpoints.anyUncovered(kMascaraLeft)) markerHintLeft->RoundHint({464, 413}, 0.1f);
             if (mascaraCheckpoints.anyUncovered(kMascaraRight)) markerHintRight->RoundHint({625, 409}, 0.1f);
-            if (!mascaraStarted) {
-                mascaraStarted = 1;
-                lumi::Node* const face[] = {background, faceLayer};
-                mascaraPainting.takeSnapshot(face);
-                leftLashes->setVisible(true);
-                rightLashes->setVisible(true);
-            }
+            revealOnFirstPickUp(mascaraStarted, mascaraPainting, leftLashes, rightLashes);
             return;
         case kLipstick:
             markerHintLeft->RoundHint({537, 324}, 0.1f);
@@ -93,19 +84,10 @@ void Phase4::pickUpMakeUp(int tool) {
             }
             return;
         case kBlush:
-            if (!blushBrush->isVisible()) return;
-            blushBrush->setVisible(false);
-            useTools[kBlush]->setVisible(true);
-            useTools[kBlush]->setPosition(touchPoint);
+            if (!takeBrush(blushBrush, kBlush)) return;
             if (blushCheckpoints.anyUncovered(kBlushLeft)) markerHintLeft->RoundHint({438, 353}, 0.1f);
             if (blushCheckpoints.anyUncovered(kBlushRight)) markerHintRight->RoundHint({639, 354}, 0.1f);
-            if (!blushStarted) {
-                blushStarted = 1;
-                lumi::Node* const face[] = {background, faceLayer};
-                blushPainting.takeSnapshot(face);
-                leftBlush->setVisible(true);
-                rightBlush->setVisible(true);
-            }
+            revealOnFirstPickUp(blushStarted, blushPainting, leftBlush, rightBlush);
             return;
         case kHairStyle:
             markerHintLeft->RoundHint({525, 612}, 0.1f);
@@ -116,6 +98,26 @@ void Phase4::pickUpMakeUp(int tool) {
         default:
             return;
     }
+}
+
+// The brush leaves the panel for its tool in hand, at the finger; false when it is not there to take.
+bool Phase4::takeBrush(lumi::Sprite* brush, int tool) {
+    if (!brush->isVisible()) return false;
+    brush->setVisible(false);
+    useTools[tool]->setVisible(true);
+    useTools[tool]->setPosition(touchPoint);
+    return true;
+}
+
+// At a face stroke's first pick-up: the face is snapshotted, then the new make-up of both sides shows
+// below the snapshot, to come through where the brush erases it.
+void Phase4::revealOnFirstPickUp(int& started, RevealPainting& painting, lumi::Sprite* left, lumi::Sprite* right) {
+    if (started) return;
+    started = 1;
+    lumi::Node* const face[] = {background, faceLayer};
+    painting.takeSnapshot(face);
+    left->setVisible(true);
+    right->setVisible(true);
 }
 
 // --- touch move of a stroke ---
@@ -189,6 +191,15 @@ void Phase4::paintAlong(const Stroke& stroke, Vec2 current, Vec2 previous) {
 
 // --- completions ---
 
+// A finished stroke's tool goes home and leaves the hand empty; its icon shows again a second later, used.
+void Phase4::putAwayUsed(int tool) {
+    sendToolHome(useTools[tool], tool, 0.5f);
+    stopPickUpFade(tool);
+    panelIcons[tool]->runAction(
+        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
+    currentTool = 0;
+}
+
 void Phase4::finishEyeShadow() {
     particles->ResetParticle(false, {538, 425}, 0.1f);
     shadowPainting.clear();
@@ -231,11 +242,7 @@ void Phase4::finishMascara() {
     nextButton->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f))));
     settingPanel->ShowSettingPanel();
-    sendToolHome(useTools[kMascara], kMascara, 0.5f);
-    stopPickUpFade(kMascara);
-    panelIcons[kMascara]->runAction(
-        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
-    currentTool = 0;
+    putAwayUsed(kMascara);
 }
 
 void Phase4::finishLipstick() {
@@ -252,11 +259,7 @@ void Phase4::finishLipstick() {
     Park(newLips);
     lips->setPosition(kLipsPosition);
     lips->setTexture("ph4_lips2_.png");
-    sendToolHome(useTools[kLipstick], kLipstick, 0.5f);
-    stopPickUpFade(kLipstick);
-    panelIcons[kLipstick]->runAction(
-        Sequence::create(DelayTime::create(1.0f), Show::create(), FadeTo::create(0, kToolUsed)));
-    currentTool = 0;
+    putAwayUsed(kLipstick);
 }
 
 void Phase4::finishBlush() {
@@ -302,17 +305,22 @@ void Phase4::dragHairOrDress(int tool) {
         putOnDress();
 }
 
+// A placed piece's icon slides back to its slot and, once there, goes under the panel, used; its "ready
+// again" fade is stopped first, so that it does not make the piece available once more.
+void Phase4::settleOnPanel(int tool) {
+    lumi::Sprite* icon = panelIcons[tool];
+    stopPickUpFade(tool);
+    icon->runAction(MoveTo::create(0.5f, panelSlots[tool]));
+    icon->runAction(
+        Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
+}
+
 void Phase4::putOnHair() {
-    lumi::Sprite* icon = panelIcons[kHairStyle];
     markerHintLeft->HideRoundHint();
     settingPanel->ShowSettingPanel();
     HintExit();
     scheduleNextStep();
-    // Placed: its "ready again" fade must not make it available once more.
-    stopPickUpFade(kHairStyle);
-    icon->runAction(MoveTo::create(0.5f, panelSlots[kHairStyle]));
-    icon->runAction(
-        Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
+    settleOnPanel(kHairStyle);
     Appreciation();
     playEffect("Hair Put.mp3");
     setToolState(panelIcons[kDress], PanelToolState::Ready);
@@ -323,15 +331,11 @@ void Phase4::putOnHair() {
 }
 
 void Phase4::putOnDress() {
-    lumi::Sprite* icon = panelIcons[kDress];
     markerHintLeft->HideRoundHint();
     settingPanel->ShowSettingPanel();
     HintExit();
     Appreciation();
-    stopPickUpFade(kDress);
-    icon->runAction(MoveTo::create(0.5f, panelSlots[kDress]));
-    icon->runAction(
-        Sequence::create(DelayTime::create(0.5f), ZorderChange::create(2), FadeTo::create(0, kToolUsed)));
+    settleOnPanel(kDress);
     playEffect("Dress Put.mp3");
     // The end of the level and of the game: the celebration, and only the button bar answers from now on.
     particles->ResetParticle(true, {384, 512}, 0.1f);

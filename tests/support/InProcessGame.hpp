@@ -9,6 +9,7 @@
 // before its scenes go.
 //
 //   class MyTest : public lumi::test::InProcessGame {};
+//   class MyLevelTest : public lumi::test::LaunchedGame {};   the globals as the launch leaves them
 //   TEST_F(MyTest, X) { auto n = lumi::Sprite::create("a.png"); scene->addChild(n); frames(30); ... }
 
 #include <gtest/gtest.h>
@@ -116,6 +117,14 @@ public:
         return out;
     }
 
+    // The times of the recorded calls of one kind naming the file, in order.
+    static std::vector<double> timesOf(const std::string& call, const std::string& file) {
+        std::vector<double> times;
+        for (const auto& c : calls(call))
+            if (c.file == file) times.push_back(c.time);
+        return times;
+    }
+
     static bool logged(const std::string& text) {
         for (const auto& e : logging::entries())
             if (e.text == text) return true;
@@ -128,6 +137,16 @@ private:
     long m_liveAtStart = 0;
     size_t m_httpPendingAtStart = 0;
     uint64_t m_startFrame = 0;
+};
+
+// An InProcessGame with the globals as the launch leaves them on the test screen (the wide layout).
+class LaunchedGame : public InProcessGame {
+public:
+    void SetUp() override {
+        InProcessGame::SetUp();
+        isIphone5 = true;
+        scaleX = 0.85f;
+    }
 };
 
 }  // namespace lumi::test

@@ -1,5 +1,6 @@
 #include "LevelHarness.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,92 @@ int countNodes(const nlohmann::json& dump, const std::function<bool(const nlohma
     if (!dump.is_object() || !dump.contains("nodes")) return n;
     for (const auto& node : dump["nodes"]) n += predicate(node) ? 1 : 0;
     return n;
+}
+
+std::vector<double> soundTimes(const nlohmann::json& dump, const std::string& file, const std::string& call) {
+    std::vector<double> times;
+    if (!dump.is_object() || !dump.contains("sounds")) return times;
+    for (const auto& s : dump["sounds"])
+        if (s.value("call", "") == call && s.value("file", "") == file) times.push_back(s.value("time", -1.0));
+    return times;
+}
+
+const nlohmann::json& nodeNamed(const nlohmann::json& dump, const std::string& nameOrPath) {
+    static const nlohmann::json none = nlohmann::json::object();
+    const nlohmann::json* node = findNode(dump, nameOrPath);
+    return node ? *node : none;
+}
+
+std::string indexed(const std::string& member, int i) { return member + "[" + std::to_string(i) + "]"; }
+
+int countOf(const std::vector<std::string>& list, const std::string& item) {
+    return static_cast<int>(std::count(list.begin(), list.end(), item));
+}
+
+int countContaining(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
+}
+
+std::vector<std::string> httpUrls(const nlohmann::json& dump) {
+    std::vector<std::string> urls;
+    if (!dump.is_object() || !dump.contains("http")) return urls;
+    for (const auto& request : dump["http"]) urls.push_back(request.value("url", ""));
+    return urls;
+}
+
+namespace {
+
+bool startsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+std::string stepComment(int step) { return "# " + std::to_string(step) + "."; }
+
+}  // namespace
+
+std::string replayUpToStep(const std::string& name, int step, const std::string& after) {
+    std::istringstream in(replayFile(name));
+    std::string out, line;
+    const std::string stop = stepComment(step + 1);
+    bool started = after.empty();
+    while (std::getline(in, line)) {
+        if (!started) {
+            started = startsWith(line, after);
+            continue;
+        }
+        if (startsWith(line, stop)) break;
+        if (startsWith(line, "screenshot")) continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string replaySection(const std::string& name, int from, int to) {
+    std::istringstream in(replayFile(name));
+    std::string out, line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (startsWith(line, stepComment(from))) inside = true;
+        if (startsWith(line, stepComment(to))) break;
+        if (inside && !startsWith(line, "screenshot")) out += line + "\n";
+    }
+    return out;
+}
+
+LevelPlay playLevelKeepingShots(int k, const std::string& script, const std::vector<std::string>& extraArgs) {
+    LevelPlayOptions options;
+    options.extraArgs = extraArgs;
+    options.workingDirectory = testOutputDirectory("level" + std::to_string(k));
+    return playLevel(k, script, options);
+}
+
+GameRun runGameIn(const std::string& directory, const std::string& script,
+                  const std::vector<std::string>& extraArgs) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    GameRunOptions options;
+    options.extraArgs = extraArgs;
+    GameRun run = runGame(script, options);
+    std::filesystem::current_path(previous);
+    return run;
 }
 
 }  // namespace lumi::test

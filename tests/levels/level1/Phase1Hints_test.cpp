@@ -20,15 +20,8 @@ namespace {
 using lumi::Vec2;
 using lumi::test::HintedPlay;
 
-class Phase1Hints : public lumi::test::InProcessGame {
+class Phase1Hints : public lumi::test::LaunchedGame {
 public:
-    void SetUp() override {
-        InProcessGame::SetUp();
-        // As the launch leaves them.
-        isIphone5 = true;
-        scaleX = 0.85f;
-    }
-
     // Where the tool in hand works from, against the finger: its tip probe after one move on the spot.
     Vec2 tipOffset() {
         play.moveTo(play.finger());

@@ -43,15 +43,7 @@ struct DirectorTarget : lumi::ReplayTarget {
     }
 };
 
-class Phase1InProcess : public lumi::test::InProcessGame {
-public:
-    void SetUp() override {
-        InProcessGame::SetUp();
-        // As the launch leaves them.
-        isIphone5 = true;
-        scaleX = 0.85f;
-    }
-};
+class Phase1InProcess : public lumi::test::LaunchedGame {};
 
 TEST_F(Phase1InProcess, PlaythroughLeavesNothingAlive) {
     director()->replaceScene(Phase1::scene());

@@ -111,10 +111,7 @@ TEST(Phase1Playthrough, FromTheGogglesToTheNextLevelButton) {
     EXPECT_EQ(countOf(effects, "injection suck.mp3"), 2);
 
     // One screen view, and it is this level's.
-    int hits = 0;
-    for (const auto& request : run.dump["http"])
-        if (request["url"].get<std::string>().find("cd=QZT_Phase1&") != std::string::npos) ++hits;
-    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(lumi::test::countContaining(lumi::test::httpUrls(run.dump), "cd=QZT_Phase1&"), 1);
     EXPECT_EQ(run.dump["http"].size(), 1u);
     ASSERT_TRUE(collector.waitForRequests(1, std::chrono::seconds(5)));
     auto lines = collector.requestLines();

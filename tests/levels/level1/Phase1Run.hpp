@@ -12,12 +12,6 @@
 // Phase1 is built before the first frame and starts running in it, so its timeline is shifted by a frame
 // or two against the dump's clock: tests compare times with a frame's slack.
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +22,7 @@
 
 namespace level1test {
 
+using lumi::test::countOf;
 using lumi::test::GameRun;
 using lumi::test::GameRunOptions;
 using lumi::test::readText;
@@ -83,28 +78,16 @@ inline std::string needleFilled() { return needleInVial() + pull(320, 240) + pul
 
 // --- reading dumps
 
-// A node of a dump by path or name (null json when absent).
+// A node of a dump by path or name (null json when absent, so that is_object() tells).
 inline const nlohmann::json& nodeIn(const nlohmann::json& dump, const std::string& pathOrName) {
     static const nlohmann::json none;
-    if (!dump.is_object()) return none;
-    for (const auto& n : dump["nodes"])
-        if (n["path"] == pathOrName) return n;
-    for (const auto& n : dump["nodes"])
-        if (n["name"] == pathOrName) return n;
-    return none;
+    const nlohmann::json* node = lumi::test::findNode(dump, pathOrName);
+    return node ? *node : none;
 }
 
 // The files of the dump's sound calls of one kind, in order.
 inline std::vector<std::string> soundsIn(const nlohmann::json& dump, const std::string& call = "playEffect") {
-    std::vector<std::string> files;
-    if (!dump.is_object()) return files;
-    for (const auto& s : dump["sounds"])
-        if (s["call"] == call) files.push_back(s["file"]);
-    return files;
-}
-
-inline int countOf(const std::vector<std::string>& list, const std::string& item) {
-    return static_cast<int>(std::count(list.begin(), list.end(), item));
+    return lumi::test::soundCalls(dump, call);
 }
 
 }  // namespace level1test

@@ -20,15 +20,8 @@ using lumi::test::HintedPlay;
 
 constexpr int kHand = 1, kRetractors = 2, kTongs = 3, kNeedle = 4, kScalpel = 5;
 
-class Phase2Hints : public lumi::test::InProcessGame {
+class Phase2Hints : public lumi::test::LaunchedGame {
 public:
-    void SetUp() override {
-        InProcessGame::SetUp();
-        // As the launch leaves them.
-        isIphone5 = true;
-        scaleX = 0.85f;
-    }
-
     static std::string icon(int tool) { return "Phase2/panelIcons[" + std::to_string(tool) + "]"; }
     static std::string useTool(int tool) { return "Phase2/useTools[" + std::to_string(tool) + "]"; }
 

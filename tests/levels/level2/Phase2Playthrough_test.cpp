@@ -9,56 +9,30 @@
 #include <vector>
 
 #include "Phase2Run.hpp"
-#include "support/LocalHttpServer.hpp"
+#include "support/PlayedOnce.hpp"
 
 namespace {
 
 using level2test::readReplay;
 using level2test::runPhase2;
 using lumi::test::GameRun;
-using lumi::test::LocalHttpServer;
+using lumi::test::isParked;
 
 const nlohmann::json& nodeOf(const GameRun& run, const std::string& path) {
-    static const nlohmann::json none = nlohmann::json::object();
-    const nlohmann::json* n = run.node("Phase2/" + path);
-    return n ? *n : none;
+    return lumi::test::levelNode(run.dump, "Phase2", path);
 }
-
-bool parked(const nlohmann::json& node) { return node.value("x", 0.0) == 10000 && node.value("y", 0.0) == 10000; }
 
 // Simulated time of the n-th (0-based) play of a file, or -1.
 double playTime(const GameRun& run, const std::string& file, int n = 0) {
-    for (const auto& s : run.dump["sounds"])
-        if (s["call"] == "playEffect" && s["file"] == file && n-- == 0) return s["time"].get<double>();
-    return -1;
+    return lumi::test::soundTime(run.dump, file, n);
 }
 
-class Phase2Playthrough : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new LocalHttpServer();
-        server->route("/collect", LocalHttpServer::Reply::ok("ok"));
-        run = new GameRun(
-            runPhase2(readReplay("level2_playthrough.txt"), {"--analytics-endpoint", server->url("/collect")}));
+class Phase2Playthrough : public lumi::test::PlayedOnce<Phase2Playthrough> {
+public:
+    static GameRun play(const std::string& endpoint) {
+        return runPhase2(readReplay("level2_playthrough.txt"), {"--analytics-endpoint", endpoint});
     }
-    static void TearDownTestSuite() {
-        delete run;
-        delete server;
-        run = nullptr;
-        server = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(server->isRunning());
-        ASSERT_EQ(run->exitCode, 0) << run->stderrText;
-        ASSERT_TRUE(run->dump.is_object());
-    }
-
-    static LocalHttpServer* server;
-    static GameRun* run;
 };
-
-LocalHttpServer* Phase2Playthrough::server = nullptr;
-GameRun* Phase2Playthrough::run = nullptr;
 
 TEST_F(Phase2Playthrough, VoicesAndEffectsComeInTheOrderOfTheSteps) {
     const std::string tap = "tap button.mp3", put = "put sound.mp3", claw = "Skin pull With Claw.mp3";
@@ -164,16 +138,16 @@ TEST_F(Phase2Playthrough, TheLevelEndsWithTheNewNoseBothBurstsAndThePulsingNextB
     for (const char* hidden : {"noseFront", "openNostril", "incision"})
         EXPECT_FALSE(nodeOf(*run, hidden)["visible"]);
     for (const char* away : {"noseShape", "prosthesis", "probeDot", "directionArrow"})
-        EXPECT_TRUE(parked(nodeOf(*run, away))) << away;
+        EXPECT_TRUE(isParked(nodeOf(*run, away))) << away;
     EXPECT_FALSE(nodeOf(*run, "probeDot")["visible"]);
 }
 
 TEST_F(Phase2Playthrough, EveryToolWasUsedAndOnlyItsIconsStayInThePanel) {
     for (int i = 1; i <= 5; ++i)
-        EXPECT_TRUE(parked(nodeOf(*run, "useTools[" + std::to_string(i) + "]"))) << "use tool " << i;
+        EXPECT_TRUE(isParked(nodeOf(*run, "useTools[" + std::to_string(i) + "]"))) << "use tool " << i;
     // The hand and the tongs never return; the retractors, needle and scalpel are home, dimmed.
-    EXPECT_TRUE(parked(nodeOf(*run, "panelIcons[1]")));
-    EXPECT_TRUE(parked(nodeOf(*run, "panelIcons[3]")));
+    EXPECT_TRUE(isParked(nodeOf(*run, "panelIcons[1]")));
+    EXPECT_TRUE(isParked(nodeOf(*run, "panelIcons[3]")));
     const struct {
         int icon;
         double x, y;

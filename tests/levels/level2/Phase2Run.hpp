@@ -10,11 +10,6 @@
 // every global clean, exactly like the shipped executable; the script's relative screenshot paths land in
 // outputDirectory().
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +19,7 @@
 namespace level2test {
 
 using lumi::test::GameRun;
+using lumi::test::screenX;
 
 // Where screenshots of the runs are kept for a look (LUMI_BINARY_DIR/test-output/level2).
 inline std::string outputDirectory() { return lumi::test::testOutputDirectory("level2"); }
@@ -34,10 +30,7 @@ inline std::string readReplay(const std::string& name) { return lumi::test::repl
 // Runs the script; extraArgs go to the command line (analytics stay off unless an endpoint is given).
 // The run is in the dump (its store included); its folder goes with the run.
 inline GameRun runPhase2(const std::string& script, const std::vector<std::string>& extraArgs = {}) {
-    lumi::test::LevelPlayOptions options;
-    options.extraArgs = extraArgs;
-    options.workingDirectory = outputDirectory();
-    GameRun run = lumi::test::playLevel(2, script, options);
+    GameRun run = lumi::test::playLevelKeepingShots(2, script, extraArgs);
     run.dataDir.clear();
     return run;
 }
@@ -45,18 +38,7 @@ inline GameRun runPhase2(const std::string& script, const std::vector<std::strin
 // The played-through replay up to the start of step `step` + 1 (step 0: up to the first touch), without
 // its screenshots. Its steps start at the comment lines "# 1." to "# 5.".
 inline std::string playthroughThroughStep(int step) {
-    std::istringstream in(readReplay("level2_playthrough.txt"));
-    std::string out, line;
-    const std::string stop = "# " + std::to_string(step + 1) + ".";
-    while (std::getline(in, line)) {
-        if (line.rfind(stop, 0) == 0) break;
-        if (line.rfind("screenshot", 0) == 0) continue;
-        out += line + "\n";
-    }
-    return out;
+    return lumi::test::replayUpToStep("level2_playthrough.txt", step);
 }
-
-// A screen x for a layer x: the level's layer is narrowed to 0.8 across about the screen's middle.
-constexpr float screenX(float layerX) { return 512 + (layerX - 512) * 0.8f; }
 
 }  // namespace level2test

@@ -20,21 +20,17 @@ using level2test::playthroughThroughStep;
 using level2test::readReplay;
 using level2test::runPhase2;
 using lumi::test::GameRun;
+using lumi::test::indexed;
 using nlohmann::json;
 
 const json& nodeIn(const json& dump, const std::string& path) {
-    static const json none = json::object();
-    for (const auto& n : dump["nodes"])
-        if (n["path"] == "Phase2/" + path) return n;
-    return none;
+    return lumi::test::levelNode(dump, "Phase2", path);
 }
 
 using lumi::test::Box;
 using lumi::test::boxOf;
 
-bool parked(const json& node) { return node.value("x", 0.0) == 10000 && node.value("y", 0.0) == 10000; }
-
-std::string indexed(const char* member, int i) { return std::string(member) + "[" + std::to_string(i) + "]"; }
+bool parked(const json& node) { return lumi::test::isParked(node); }
 
 // Which label groups of the instruction panel show (1-5).
 std::vector<int> visibleLabelGroups(const json& dump) {

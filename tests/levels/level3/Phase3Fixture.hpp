@@ -19,12 +19,10 @@
 
 namespace level3test {
 
-class Phase3InProcess : public lumi::test::InProcessGame {
+class Phase3InProcess : public lumi::test::LaunchedGame {
 public:
     void SetUp() override {
-        InProcessGame::SetUp();
-        isIphone5 = true;
-        scaleX = 0.85f;
+        LaunchedGame::SetUp();
         I5_Width = 120;
         whichLevel = 3;
         LanguageID = 13;
@@ -70,12 +68,7 @@ public:
         frames(1);
     }
 
-    static int plays(const std::string& file) {
-        int n = 0;
-        for (const auto& c : calls("playEffect"))
-            if (c.file == file) ++n;
-        return n;
-    }
+    static int plays(const std::string& file) { return static_cast<int>(timesOf("playEffect", file).size()); }
 
     Phase3* level = nullptr;
 };

@@ -8,55 +8,30 @@
 #include <vector>
 
 #include "Phase3Run.hpp"
-#include "support/LocalHttpServer.hpp"
+#include "support/PlayedOnce.hpp"
 
 namespace {
 
 using level3test::readReplay;
 using level3test::runFromSplash;
+using lumi::test::countContaining;
 using lumi::test::GameRun;
-using lumi::test::LocalHttpServer;
 
 const nlohmann::json& nodeOf(const GameRun& run, const std::string& path) {
-    static const nlohmann::json none = nlohmann::json::object();
-    const nlohmann::json* n = run.node("Phase3/" + path);
-    return n ? *n : none;
+    return lumi::test::levelNode(run.dump, "Phase3", path);
 }
 
 std::vector<double> playTimes(const GameRun& run, const std::string& file) {
-    std::vector<double> times;
-    for (const auto& s : run.dump["sounds"])
-        if (s["call"] == "playEffect" && s["file"] == file) times.push_back(s["time"].get<double>());
-    return times;
+    return lumi::test::soundTimes(run.dump, file);
 }
 
-class Phase3Playthrough : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new LocalHttpServer();
-        server->route("/collect", LocalHttpServer::Reply::ok("ok"));
-        run = new GameRun(runFromSplash(readReplay("level3_playthrough.txt"),
-                                        {"--analytics-endpoint", server->url("/collect")}));
+class Phase3Playthrough : public lumi::test::PlayedOnce<Phase3Playthrough> {
+public:
+    static constexpr const char* kScene = "Phase3";
+    static GameRun play(const std::string& endpoint) {
+        return runFromSplash(readReplay("level3_playthrough.txt"), {"--analytics-endpoint", endpoint});
     }
-    static void TearDownTestSuite() {
-        delete run;
-        delete server;
-        run = nullptr;
-        server = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(server->isRunning());
-        ASSERT_EQ(run->exitCode, 0) << run->stderrText;
-        ASSERT_TRUE(run->dump.is_object());
-        ASSERT_EQ(run->dump["scene"], "Phase3");
-    }
-
-    static LocalHttpServer* server;
-    static GameRun* run;
 };
-
-LocalHttpServer* Phase3Playthrough::server = nullptr;
-GameRun* Phase3Playthrough::run = nullptr;
 
 TEST_F(Phase3Playthrough, EightSpotsReachedAndEightInjectionsGiven) {
     const std::vector<double> sucks = playTimes(*run, "injection suck.mp3");
@@ -105,13 +80,8 @@ TEST_F(Phase3Playthrough, EndsTreatedWithTheBurstAndThePulsingNextButton) {
 }
 
 TEST_F(Phase3Playthrough, ReportsItsScreenOnce) {
-    int sent = 0, received = 0;
-    for (const auto& hit : run->dump["http"])
-        if (hit["url"].get<std::string>().find("cd=QZT_Phase3") != std::string::npos) ++sent;
-    for (const std::string& line : server->requestLines())
-        if (line.find("cd=QZT_Phase3&") != std::string::npos) ++received;
-    EXPECT_EQ(sent, 1);
-    EXPECT_EQ(received, 1);
+    EXPECT_EQ(countContaining(lumi::test::httpUrls(run->dump), "cd=QZT_Phase3"), 1);
+    EXPECT_EQ(countContaining(server->requestLines(), "cd=QZT_Phase3&"), 1);
 }
 
 }  // namespace

@@ -34,10 +34,7 @@ protected:
     }
 
     static std::vector<double> playTimes(const std::string& file, const std::string& call = "playEffect") {
-        std::vector<double> times;
-        for (const auto& c : calls(call))
-            if (c.file == file) times.push_back(c.time);
-        return times;
+        return timesOf(call, file);
     }
 
     static std::vector<double> praiseTimes() {

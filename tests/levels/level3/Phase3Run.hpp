@@ -6,7 +6,6 @@
 //   GameRun run = runPhase3("wait 1\ndragnode blueNeedleIcon 601.7 557.9 0.8\n");
 //   GameRun run = runFromSplash(readReplay("level3_playthrough.txt"), {"--analytics-endpoint", url});
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,30 +15,19 @@
 namespace level3test {
 
 using lumi::test::GameRun;
+using lumi::test::screenX;
 
 inline std::string outputDirectory() { return lumi::test::testOutputDirectory("level3"); }
 
 inline std::string readReplay(const std::string& name) { return lumi::test::replayFile(name); }
 
 inline GameRun runPhase3(const std::string& script, const std::vector<std::string>& extraArgs = {}) {
-    lumi::test::LevelPlayOptions options;
-    options.extraArgs = extraArgs;
-    options.workingDirectory = outputDirectory();
-    return lumi::test::playLevel(3, script, options);
+    return lumi::test::playLevelKeepingShots(3, script, extraArgs);
 }
 
 // The whole game from its splash; screenshots land in outputDirectory().
 inline GameRun runFromSplash(const std::string& script, const std::vector<std::string>& extraArgs = {}) {
-    const std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(outputDirectory());
-    lumi::test::GameRunOptions options;
-    options.extraArgs = extraArgs;
-    GameRun run = lumi::test::runGame(script, options);
-    std::filesystem::current_path(previous);
-    return run;
+    return lumi::test::runGameIn(outputDirectory(), script, extraArgs);
 }
-
-// A screen x for a layer x: the level's layer is narrowed to 0.8 across about the screen's middle.
-constexpr float screenX(float layerX) { return 512 + (layerX - 512) * 0.8f; }
 
 }  // namespace level3test

@@ -27,9 +27,8 @@ class Phase3Scene : public Phase3InProcess {
 protected:
     // Times (from the scene's build) of every call of one kind naming the file.
     std::vector<double> callTimes(const std::string& call, const std::string& file) const {
-        std::vector<double> times;
-        for (const auto& c : calls(call))
-            if (c.file == file) times.push_back(c.time - builtAt);
+        std::vector<double> times = timesOf(call, file);
+        for (double& t : times) t -= builtAt;
         return times;
     }
 

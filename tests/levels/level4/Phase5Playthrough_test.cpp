@@ -5,55 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 
 #include "Phase5Run.hpp"
-#include "support/LocalHttpServer.hpp"
+#include "support/PlayedOnce.hpp"
 
 namespace {
 
 using namespace level4test;
-using lumi::test::LocalHttpServer;
 
-// The replay with its screenshots written into the test output folder.
-std::string playthroughWithScreenshotsKept() {
-    std::istringstream in(lumi::test::replayFile("level4_playthrough.txt"));
-    std::string out, line;
-    while (std::getline(in, line)) {
-        if (line.rfind("screenshot ", 0) == 0) line = "screenshot " + outputDirectory() + "/" + line.substr(11);
-        out += line + "\n";
+// The whole game from its splash by the stored replay; its screenshots are kept in the test output folder.
+class Phase5Playthrough : public lumi::test::PlayedOnce<Phase5Playthrough> {
+public:
+    static constexpr const char* kScene = "Phase5";
+    static GameRun play(const std::string& endpoint) {
+        return lumi::test::runGameIn(outputDirectory(), lumi::test::replayFile("level4_playthrough.txt"),
+                                     {"--analytics-endpoint", endpoint});
     }
-    return out;
-}
-
-class Phase5Playthrough : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new LocalHttpServer();
-        server->route("/collect", LocalHttpServer::Reply::ok("ok"));
-        lumi::test::GameRunOptions options;
-        options.extraArgs = {"--analytics-endpoint", server->url("/collect")};
-        run = new GameRun(lumi::test::runGame(playthroughWithScreenshotsKept(), options));
-    }
-    static void TearDownTestSuite() {
-        delete run;
-        delete server;
-        run = nullptr;
-        server = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_EQ(run->exitCode, 0) << run->stderrText;
-        ASSERT_TRUE(run->dump.is_object());
-        ASSERT_EQ(run->dump["scene"], "Phase5");
-    }
-
-    static LocalHttpServer* server;
-    static GameRun* run;
 };
-
-LocalHttpServer* Phase5Playthrough::server = nullptr;
-GameRun* Phase5Playthrough::run = nullptr;
 
 TEST_F(Phase5Playthrough, EveryTreatmentIsDoneAndTheFaceIsClean) {
     for (const char* name :
@@ -111,10 +80,7 @@ TEST_F(Phase5Playthrough, PromptsAndPraiseAreSpoken) {
 }
 
 TEST_F(Phase5Playthrough, ReportsItsScreenOnce) {
-    int views = 0;
-    for (const auto& hit : run->dump["http"])
-        if (hit["url"].get<std::string>().find("QZT_Phase5") != std::string::npos) ++views;
-    EXPECT_EQ(views, 1);
+    EXPECT_EQ(lumi::test::countContaining(lumi::test::httpUrls(run->dump), "QZT_Phase5"), 1);
     EXPECT_EQ(run->dump["globals"]["whichLevel"], 4);
 }
 

@@ -17,6 +17,7 @@ namespace level4test {
 
 using lumi::test::countSounds;
 using lumi::test::GameRun;
+using lumi::test::indexed;
 using lumi::test::LevelPlay;
 using lumi::test::soundTime;
 using nlohmann::json;
@@ -29,10 +30,7 @@ inline std::string outputDirectory() { return lumi::test::testOutputDirectory("l
 
 // Plays level 4 with the script; screenshots with relative names land in the test output folder.
 inline LevelPlay runPhase5(const std::string& script, const std::vector<std::string>& extraArgs = {}) {
-    lumi::test::LevelPlayOptions options;
-    options.extraArgs = extraArgs;
-    options.workingDirectory = outputDirectory();
-    return lumi::test::playLevel(4, script, options);
+    return lumi::test::playLevelKeepingShots(4, script, extraArgs);
 }
 
 // A screen x for a layer x.
@@ -117,11 +115,7 @@ struct Script {
 };
 
 // The dump's node of a member: "leftEyelid", "panelIcons[3]".
-inline const json& nodeNamed(const json& dump, const std::string& name) {
-    static const json none = json::object();
-    const json* node = lumi::test::findNode(dump, name);
-    return node ? *node : none;
-}
+using lumi::test::nodeNamed;
 inline const json& nodeNamed(const GameRun& run, const std::string& name) { return nodeNamed(run.dump, name); }
 
 inline const json& level(const GameRun& run) { return nodeNamed(run, "Phase5"); }
@@ -130,16 +124,10 @@ inline bool flag(const GameRun& run, const std::string& name) {
 }
 inline int painting(const GameRun& run, const std::string& name) { return level(run)["painting"].value(name, -1); }
 inline int tagOf(const GameRun& run, const std::string& name) { return nodeNamed(run, name).value("tag", -99); }
-inline std::string indexed(const char* member, int i) {
-    return std::string(member) + "[" + std::to_string(i) + "]";
-}
 
 // Times of every play of a file.
 inline std::vector<double> playTimes(const GameRun& run, const std::string& file) {
-    std::vector<double> times;
-    for (const auto& s : run.dump["sounds"])
-        if (s["call"] == "playEffect" && s["file"] == file) times.push_back(s["time"].get<double>());
-    return times;
+    return lumi::test::soundTimes(run.dump, file);
 }
 
 }  // namespace level4test

@@ -7,11 +7,7 @@
 
 namespace {
 
-using level5test::nodeOf;
-using level5test::parked;
-using level5test::playthroughThroughStep;
-using level5test::progress;
-using level5test::runPhase4;
+using namespace level5test;
 
 TEST(Phase4CancelledTouch, TheToolInHandGoesBackToThePanel) {
     struct Case {

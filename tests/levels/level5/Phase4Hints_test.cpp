@@ -15,11 +15,7 @@
 
 namespace {
 
-using level5test::nodeOf;
-using level5test::playthroughSection;
-using level5test::progress;
-using level5test::runPhase4;
-using level5test::screenX;
+using namespace level5test;
 using nlohmann::json;
 
 struct Point {

@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "Phase4Run.hpp"
-#include "support/LocalHttpServer.hpp"
+#include "support/PlayedOnce.hpp"
 
 namespace {
 
-using level5test::indexed;
-using level5test::nodeOf;
-using level5test::parked;
+using namespace level5test;
+using lumi::test::countOf;
 using lumi::test::GameRun;
-using lumi::test::LocalHttpServer;
 using nlohmann::json;
 
 const std::vector<std::string> kStepVoices = {
@@ -34,31 +32,13 @@ const std::vector<std::string> kPraise = {"AMAZING.mp3",   "AWESOME .mp3",   "GO
                                           "GOOD JOB .mp3", "GREAT .mp3",     "PERFCT .mp3",
                                           "TOO GOD .mp3",  "WELL DONE .mp3", "WOW .mp3"};
 
-class Phase4Playthrough : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server = new LocalHttpServer();
-        server->route("/collect", LocalHttpServer::Reply::ok("ok"));
-        run = new GameRun(level5test::runFromLevelScreen(level5test::readReplay("level5_playthrough.txt"),
-                                                         {"--analytics-endpoint", server->url("/collect")}));
+class Phase4Playthrough : public lumi::test::PlayedOnce<Phase4Playthrough> {
+public:
+    static GameRun play(const std::string& endpoint) {
+        return level5test::runFromLevelScreen(level5test::readReplay("level5_playthrough.txt"),
+                                              {"--analytics-endpoint", endpoint});
     }
-    static void TearDownTestSuite() {
-        delete run;
-        delete server;
-        run = nullptr;
-        server = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_EQ(run->exitCode, 0) << run->stderrText;
-        ASSERT_TRUE(run->dump.is_object());
-    }
-
-    static LocalHttpServer* server;
-    static GameRun* run;
 };
-
-LocalHttpServer* Phase4Playthrough::server = nullptr;
-GameRun* Phase4Playthrough::run = nullptr;
 
 // The effects played from the level's opening on (the walk through the menus has its own).
 std::vector<std::string> levelEffects(const GameRun& run) {
@@ -70,10 +50,6 @@ std::vector<std::string> levelEffects(const GameRun& run) {
     for (const auto& s : run.dump["sounds"])
         if (s["call"] == "playEffect" && s["time"].get<double>() >= opened) files.push_back(s["file"]);
     return files;
-}
-
-int countOf(const std::vector<std::string>& files, const std::string& file) {
-    return static_cast<int>(std::count(files.begin(), files.end(), file));
 }
 
 const json& layer(const GameRun& run) { return *run.node("Phase4"); }
@@ -185,10 +161,7 @@ TEST_F(Phase4Playthrough, TheDressEndsTheGameWithTheCelebrationAndTheCompletionP
 
 TEST_F(Phase4Playthrough, TheLevelReportsItsScreenOnce) {
     ASSERT_TRUE(server->waitForRequests(4, std::chrono::milliseconds(3000)));
-    int phase4 = 0;
-    for (const std::string& line : server->requestLines())
-        phase4 += line.find("cd=QZT_Phase4&") != std::string::npos;
-    EXPECT_EQ(phase4, 1);
+    EXPECT_EQ(lumi::test::countContaining(server->requestLines(), "cd=QZT_Phase4&"), 1);
     auto calls = run->hostCalls();
     EXPECT_GE(std::count(calls.begin(), calls.end(), "mainScreenFalse"), 1);
 }

@@ -11,11 +11,7 @@
 
 namespace {
 
-using level5test::indexed;
-using level5test::nodeOf;
-using level5test::parked;
-using level5test::progress;
-using level5test::runPhase4;
+using namespace level5test;
 using lumi::test::soundTime;
 using nlohmann::json;
 

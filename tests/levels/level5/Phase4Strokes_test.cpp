@@ -16,12 +16,7 @@
 
 namespace {
 
-using level5test::nodeOf;
-using level5test::parked;
-using level5test::playthroughThroughStep;
-using level5test::progress;
-using level5test::runPhase4;
-using level5test::screenX;
+using namespace level5test;
 using lumi::test::soundCalls;
 using nlohmann::json;
 
