@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/HostEntryPoints.h"
+#include "app/ShareNote.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/storage/FileUtils.hpp"
 
@@ -93,6 +94,8 @@ void demoClass::Open_Share_Sheet() {
     const std::string path = lumi::FileUtils::getInstance()->getWritablePath() + "Image_Save.png";
     lumi::logLine("host: sharing the picture %s", path.c_str());
     game::record("SaveImageAndroidJNI", {"Image_Save.png"});
+    // A desktop has no share sheet: the player is told where the picture is instead.
+    showShareNote(path);
 }
 void demoClass::LoadVUKPromotion() {}
 void demoClass::Initialize_AdmobBanner() {}

@@ -85,9 +85,11 @@ def voice_table():
             continue
         target = "%.2f" % r["target"] if r["target"] is not None else "-"
         diff = "%+.2f" % (r["length"] - r["target"]) if r["target"] is not None else ""
-        rows.append("| %s | %s | %s | %.2f | %s | %d |" % (line["file"], r["speaker"], target, r["length"], diff,
-                                                            r["speed"]))
-    head = ["| line | voice | target s | actual s | diff | rate (wpm) |", "|---|---|---|---|---|---|"]
+        wpm = r.get("words", 0) * 60.0 / r["length"] if r["length"] > 0 else 0
+        rows.append("| %s | %s | %s | %.2f | %s | %d | %d |" % (line["file"], r["speaker"], target, r["length"],
+                                                                 diff, round(wpm), r["speed"]))
+    head = ["| line | voice | target s | actual s | diff | words/min | espeak rate |",
+            "|---|---|---|---|---|---|---|"]
     return "\n".join(head + rows) + "\n"
 
 

@@ -73,7 +73,8 @@ def make_key(*parts):
 def code_files(*modules):
     """The pipeline's own sources that a job depends on (its module plus this one)."""
     here = os.path.dirname(os.path.abspath(__file__))
-    return [os.path.join(here, "packlib.py")] + [os.path.join(here, m) for m in modules]
+    # the mix settings reach every sound, so they count as code
+    return [os.path.join(here, "packlib.py"), MIX_SETTINGS] + [os.path.join(here, m) for m in modules]
 
 
 def stamp_path(job):
@@ -129,11 +130,28 @@ def duration(path):
     return float(run(["soxi", "-D", path]).strip())
 
 
+MIX_SETTINGS = source("mix.tsv")
+
+
+def mix_settings():
+    """The mix and speaking rate of sources/mix.tsv: {setting: number}."""
+    out = {}
+    with open(MIX_SETTINGS, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            cols = line.rstrip("\n").split("\t")
+            out[cols[0].strip()] = float(cols[1])
+    return out
+
+
 # Loudness of the pack (RMS, dBFS): voices on top, effects under them, held sounds and music lower still.
-LEVEL_VOICE = -17.0
-LEVEL_EFFECT = -19.0
-LEVEL_HELD = -22.0
-LEVEL_MUSIC = -22.0
+_MIX = mix_settings()
+LEVEL_VOICE = _MIX["voice_level"]
+LEVEL_EFFECT = _MIX["effect_level"]
+LEVEL_HELD = _MIX["held_level"]
+LEVEL_MUSIC = _MIX["music_level"]
+MAX_WORDS_PER_MINUTE = _MIX["max_words_per_minute"]
 
 
 def rms_db(path):

@@ -1,11 +1,13 @@
 """Voice lines: espeak-ng speaks each sentence, sox trims, brightens, adds a little room and normalises,
 lame encodes. Lines with a target length are fitted to end just before it (the scenes cut or time them
-to that length), first by speaking rate and, past the fastest comfortable rate, by sox tempo."""
+to that length) by speaking rate, never faster than the pack's words-per-minute ceiling (sources/mix.tsv):
+a line that cannot fit at that rate is reported, to be reworded shorter."""
 
 import csv
 import json
 import os
 import shutil
+import sys
 
 import packlib as pl
 
@@ -83,11 +85,18 @@ def speak(text, v, speed, tmp, tempo=1.0, tag="take"):
     return out, pl.duration(out)
 
 
-def fit(text, v, target, tmp):
-    """Find the whole-number rate whose take ends END_MARGIN before `target` (the slowest take that is
-    not longer than that, when none is within TOLERANCE). Past MAX_SPEED the rest is made up by tempo.
-    Returns (wav, length, speed, tempo)."""
-    aim = target - END_MARGIN
+def word_count(text):
+    return sum(1 for w in text.split() if any(c.isalpha() or c.isdigit() for c in w))
+
+
+def shortest_length(text):
+    """The shortest a take of `text` may be: no faster than the pack's words-per-minute ceiling."""
+    return word_count(text) * 60.0 / pl.MAX_WORDS_PER_MINUTE
+
+
+def fit(text, v, aim, tmp):
+    """Find the whole-number rate whose take is `aim` seconds long (the slowest take that is not longer
+    than that, when none is within TOLERANCE). Returns (wav, length, speed)."""
     takes = {}
 
     def take(speed):
@@ -116,20 +125,36 @@ def fit(text, v, target, tmp):
     short = [s for s, (_, l) in takes.items() if l <= aim]
     speed = min(good) if good else (min(short) if short else max(takes))
     wav, length = takes[speed]
-    tempo = 1.0
-    if length > aim + TOLERANCE:  # even the fastest comfortable rate is too slow
-        tempo = length / aim
-        wav, length = speak(text, v, speed, tmp, tempo, tag="tempo")
-    return wav, length, speed, tempo
+    return wav, length, speed
+
+
+def spoken_take(line, v, tmp):
+    """The take of a line: fitted to end END_MARGIN before its target, never faster than the words-per-
+    minute ceiling; a line without a target at its voice's own rate, slowed to the ceiling if that is
+    quicker. A line too long for its target at the ceiling is spoken at the ceiling and reported: it
+    must be reworded shorter. Returns (wav, length, speed)."""
+    floor = shortest_length(line["say"]) + TOLERANCE  # a fitted take may land up to TOLERANCE short
+    if line["target"] is None:
+        wav, length = speak(line["say"], v, v["speed"], tmp)
+        if length >= floor - TOLERANCE:
+            return wav, length, v["speed"]
+        return fit(line["say"], v, floor, tmp)
+    aim = line["target"] - END_MARGIN
+    if floor - TOLERANCE > aim:
+        print("content: %s: %d words need %.2f s at %d words a minute, the scene gives %.2f s: reword it "
+              "shorter" % (line["file"], word_count(line["say"]), floor - TOLERANCE, pl.MAX_WORDS_PER_MINUTE,
+                           line["target"]), file=sys.stderr)
+        aim = floor
+    return fit(line["say"], v, aim, tmp)
 
 
 def build_line(line, voice, bed_recipe):
     tmp = pl.temp_dir("voice")
     try:
-        if line["target"] is not None and not line["bed"]:
-            wav, length, speed, tempo = fit(line["say"], voice, line["target"], tmp)
+        if not line["bed"]:
+            wav, length, speed = spoken_take(line, voice, tmp)
         else:
-            speed, tempo = voice["speed"], 1.0
+            speed = voice["speed"]
             wav, length = speak(line["say"], voice, speed, tmp)
         if line["bed"]:
             import sfx
@@ -143,7 +168,7 @@ def build_line(line, voice, bed_recipe):
         pl.encode_mp3(pl.level(wav, pl.LEVEL_VOICE), line["file"])
         report = {"file": line["file"], "speaker": line["speaker"], "target": line["target"],
                   "length": round(pl.decoded_length(pl.pack_path(line["file"])), 3),
-                  "wav_length": round(length, 3), "speed": round(speed), "tempo": round(tempo, 3)}
+                  "wav_length": round(length, 3), "speed": round(speed), "words": word_count(line["say"])}
         os.makedirs(pl.REPORTS, exist_ok=True)
         with open(os.path.join(pl.REPORTS, "voice-" + line["file"] + ".json"), "w") as f:
             json.dump(report, f)
@@ -163,7 +188,8 @@ def jobs():
             import sfx
             recipe = sfx.recipes(include_beds=True)["bed: " + line["bed"]]
             deps = code + pl.code_files("sfx.py")
-        key = pl.make_key(line, vs[line["speaker"]], recipe, END_MARGIN, TOLERANCE, MIN_SPEED, MAX_SPEED, *deps)
+        key = pl.make_key(line, vs[line["speaker"]], recipe, END_MARGIN, TOLERANCE, MIN_SPEED, MAX_SPEED,
+                          pl.MAX_WORDS_PER_MINUTE, *deps)
         out.append(pl.Job("voice:" + line["file"], [line["file"]], key, build_line,
                           (line, vs[line["speaker"]], recipe)))
     return out

@@ -241,6 +241,7 @@ std::unique_ptr<GpuTexture> GpuDevice::createTexture(const Image& image) {
     }
     SDL_UpdateTexture(tex, nullptr, image.data(), image.width() * 4);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++m_state->contentChanges;
     return std::unique_ptr<GpuTexture>(new GpuTexture(tex, m_state, m_state->generation, image.size(), false));
 }
 
@@ -259,6 +260,7 @@ std::unique_ptr<GpuTexture> GpuDevice::createTarget(PixelSize size) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
     SDL_SetRenderTarget(r, m_state->target ? m_state->target->m_tex : nullptr);
+    ++m_state->contentChanges;
     return std::unique_ptr<GpuTexture>(new GpuTexture(tex, m_state, m_state->generation, size, true));
 }
 
@@ -289,6 +291,7 @@ void GpuDevice::clear(Color4B c) {
     SDL_Renderer* r = m_state->renderer.get();
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r);
+    if (m_state->target) ++m_state->contentChanges;
 }
 
 void GpuDevice::draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::span<const int> indices,
@@ -318,6 +321,7 @@ void GpuDevice::draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::
     SDL_RenderGeometry(r, tex ? tex->m_tex : nullptr, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
                        int(vertices.size()), indices.empty() ? nullptr : indices.data(), int(indices.size()));
     ++m_state->drawCalls;
+    if (m_state->target) ++m_state->contentChanges;
 }
 
 std::optional<Image> GpuDevice::readPixels() {
@@ -337,11 +341,13 @@ void GpuDevice::present() { SDL_RenderPresent(m_state->renderer.get()); }
 
 void GpuDevice::markDeviceReset() {
     ++m_state->generation;
+    ++m_state->contentChanges;
     m_state->target = nullptr;
     logLine("platform: render device reset; textures will be re-created");
 }
 
 uint64_t GpuDevice::drawCallCount() const { return m_state->drawCalls; }
+uint64_t GpuDevice::contentChangeCount() const { return m_state->contentChanges; }
 void GpuDevice::resetDrawCallCount() { m_state->drawCalls = 0; }
 
 }  // namespace lumi

@@ -66,6 +66,9 @@ public:
     void markDeviceReset();
 
     uint64_t drawCallCount() const;
+    // Grows whenever texture contents may have changed (a texture made, a draw into a target, a reset),
+    // so a caller can tell two frames with equal vertices apart.
+    uint64_t contentChangeCount() const;
     void resetDrawCallCount();
 
     // Identity used by textures to tell which device they belong to.

@@ -16,6 +16,7 @@ enum class PlatformEventType : uint8_t {
     PointerCancel,
     BackKey,  // Escape or the Android-style back key
     Resized,  // width/height: the new window size
+    Exposed,  // the window's picture was lost (uncovered, mapped) and must be drawn again
     FocusLost,
     FocusGained,
     Minimized,

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdlib>
 
 namespace lumi {
 
@@ -23,6 +24,22 @@ std::string userDataDirectory(const std::string& organisation, const std::string
     std::string result(path);
     SDL_free(path);
     return result;
+}
+
+std::string executableDirectory() {
+    char* path = SDL_GetBasePath();
+    if (!path) return {};
+    std::string result(path);
+    SDL_free(path);
+    return result;
+}
+
+bool hasDisplayServer() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
 }
 
 bool showSystemMessageBox(const std::string& title, const std::string& text) {

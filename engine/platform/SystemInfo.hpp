@@ -1,6 +1,6 @@
 #pragma once
 // Facts about the machine the game runs on, from SDL: the user's language, the per-user data directory,
-// and a system message box.
+// the program's own directory, whether there is a display, and a system message box.
 
 #include <string>
 
@@ -10,6 +10,11 @@ namespace lumi {
 std::string systemLanguageCode();
 // The per-user writable directory for (organisation, application), with a trailing '/'; "" on failure.
 std::string userDataDirectory(const std::string& organisation, const std::string& application);
+// The directory holding the running program, with a trailing '/'; "" when the system cannot tell.
+std::string executableDirectory();
+// True when a window can be shown: an X11 or Wayland display is named, or SDL_VIDEODRIVER asks for a
+// driver by name (the caller then takes what that driver gives).
+bool hasDisplayServer();
 // A modal message box (needs a display; false when it could not be shown).
 bool showSystemMessageBox(const std::string& title, const std::string& text);
 

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/core/Log.hpp"
+#include "engine/platform/detail/WindowManager.hpp"
 
 namespace lumi {
 
@@ -10,6 +14,13 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     std::unique_ptr<Window> win(new Window());
     win->m_video.emplace(false);
     if (!win->m_video->held()) return nullptr;
+    // Video may have fallen back to drawing off-screen; a window there would run unseen.
+    const std::string driver = detail::SdlVideo::currentDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        logLine("platform: no display for a window (video driver %s)", driver.c_str());
+        return nullptr;
+    }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -101,6 +112,9 @@ std::optional<PlatformEvent> Window::translate(const SDL_Event& e) {
                     ev.width = e.window.data1;
                     ev.height = e.window.data2;
                     return ev;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    ev.type = T::Exposed;
+                    return ev;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     ev.type = T::FocusLost;
                     return ev;
@@ -175,13 +189,44 @@ std::optional<PlatformEvent> Window::translate(const SDL_Event& e) {
 }
 
 void Window::toggleFullscreen() {
-    Uint32 to = isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(m_window.get(), to) != 0)
-        logLine("platform: cannot toggle fullscreen: %s", SDL_GetError());
+    SDL_Window* w = m_window.get();
+    if (!isFullscreen()) {
+        SDL_GetWindowPosition(w, &m_windowed.x, &m_windowed.y);
+        SDL_GetWindowSize(w, &m_windowed.width, &m_windowed.height);
+        if (detail::windowManagerRunning(w)) {
+            if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                logLine("platform: cannot go full screen: %s", SDL_GetError());
+            return;
+        }
+        // Nobody would resize the window for a full-screen request: it covers the display itself.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &bounds) != 0) {
+            logLine("platform: cannot go full screen: %s", SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, bounds.x, bounds.y);
+        SDL_SetWindowSize(w, bounds.w, bounds.h);
+        m_coversDisplay = true;
+        return;
+    }
+    if (m_coversDisplay) {
+        m_coversDisplay = false;
+        SDL_SetWindowBordered(w, SDL_TRUE);
+    } else if (SDL_SetWindowFullscreen(w, 0) != 0) {
+        logLine("platform: cannot leave full screen: %s", SDL_GetError());
+        return;
+    }
+    // Back to the size and place it had, which SDL does not always restore by itself.
+    if (m_windowed.width > 0 && m_windowed.height > 0) {
+        SDL_SetWindowSize(w, m_windowed.width, m_windowed.height);
+        SDL_SetWindowPosition(w, m_windowed.x, m_windowed.y);
+    }
 }
 
 bool Window::isFullscreen() const {
-    return (SDL_GetWindowFlags(m_window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return m_coversDisplay ||
+           (SDL_GetWindowFlags(m_window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 PixelSize Window::size() const {

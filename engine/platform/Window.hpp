@@ -1,5 +1,6 @@
 #pragma once
-// The game window: resizable, titled "Lumivessa", F11 toggles desktop fullscreen, with its GPU device.
+// The game window: resizable, titled "Lumivessa", F11 toggles full screen (with or without a window
+// manager) and back to the window it was, with its GPU device.
 //
 //   Window::create(options)   nothing (and a log line) when there is no video or no renderer
 //   pollEvent(event)          next translated event; false when the queue is empty
@@ -25,8 +26,9 @@ namespace lumi {
 
 struct WindowOptions {
     std::string title = "Lumivessa";
-    int width = 1024;
-    int height = 768;
+    // 16:9, the shape the wide-screen layout is drawn for; round things stay round.
+    int width = 1280;
+    int height = 720;
     bool resizable = true;
     bool fullscreen = false;
     bool hidden = false;
@@ -61,6 +63,10 @@ private:
     std::unique_ptr<GpuDevice> m_device;
     std::map<int64_t, int> m_fingers;
     bool m_mouseDown = false;
+    struct {
+        int x = 0, y = 0, width = 0, height = 0;
+    } m_windowed;                 // where the window was before it went full screen
+    bool m_coversDisplay = false;  // full screen by covering the display (no window manager)
 };
 
 }  // namespace lumi

@@ -9,6 +9,13 @@ inline GpuVertex makeVertex(const Affine& m, Vec2 p, Vec2 uv, Color4B c) {
     return {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty, c.r, c.g, c.b, c.a, uv.x, uv.y};
 }
 
+// FNV-1a over whole bytes: fast enough for a frame's vertices, and only equality matters.
+uint64_t mixBytes(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
 inline Color4B premultiply(Color4B c) {
     auto mul = [&](uint8_t v) { return uint8_t((unsigned(v) * c.a + 127) / 255); };
     return {mul(c.r), mul(c.g), mul(c.b), c.a};
@@ -26,6 +33,9 @@ void RenderContext::reset(GpuDevice* device, const Affine& view) {
     m_vertices.clear();
     m_indices.clear();
     m_stats = {};
+    m_recording = false;
+    m_recorded.clear();
+    m_signature = 14695981039346656037ull;
 }
 
 bool RenderContext::prepare(Texture* tex, BlendFunc blend, GpuTexture*& gpuOut, bool& premultiplied) {
@@ -102,7 +112,17 @@ void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<c
 
 void RenderContext::flush() {
     if (m_batchOpen && m_device && !m_indices.empty()) {
-        m_device->draw(m_batchTexture, m_vertices, m_indices, m_batchBlend);
+        if (m_recording) {
+            m_signature = mixBytes(m_signature, &m_batchTexture, sizeof m_batchTexture);
+            m_signature = mixBytes(m_signature, &m_batchBlend, sizeof m_batchBlend);
+            m_signature = mixBytes(m_signature, m_vertices.data(), m_vertices.size() * sizeof(GpuVertex));
+            m_signature = mixBytes(m_signature, m_indices.data(), m_indices.size() * sizeof(int));
+            m_recorded.push_back({m_batchTexture, m_batchBlend, std::move(m_vertices), std::move(m_indices)});
+            m_vertices = {};
+            m_indices = {};
+        } else {
+            m_device->draw(m_batchTexture, m_vertices, m_indices, m_batchBlend);
+        }
         ++m_stats.batches;
     }
     m_batchOpen = false;
@@ -110,6 +130,12 @@ void RenderContext::flush() {
     m_batchSource = nullptr;
     m_vertices.clear();
     m_indices.clear();
+}
+
+void RenderContext::submitRecorded() {
+    if (m_device)
+        for (const RecordedBatch& b : m_recorded) m_device->draw(b.texture, b.vertices, b.indices, b.blend);
+    m_recorded.clear();
 }
 
 }  // namespace lumi

@@ -7,6 +7,8 @@
 //   drawTriangles arbitrary node-space triangles (meshes, particles, meters)
 //   setColorMask  which channels the following draws may change (render-target painting)
 //   flush         sends the pending batch; the renderer calls it at the end of a frame or target
+//   setRecording  keep the batches instead of sending them, with a signature of what they draw, so a
+//                 frame equal to the last one can be skipped (submitRecorded sends them after all)
 //
 // Without a device (headless) every call returns at once: nothing is drawn, nothing is kept.
 // Colours passed in are straight (tint, opacity); they are premultiplied here for premultiplied textures.
@@ -60,6 +62,11 @@ public:
     void flush();
     const RenderStats& stats() const { return m_stats; }
 
+    void setRecording(bool on) { m_recording = on; }
+    // A hash of every batch flushed while recording (textures, blends, vertices, indices).
+    uint64_t recordedSignature() const { return m_signature; }
+    void submitRecorded();
+
 private:
     // Makes (tex, blend) the current batch, flushing the previous one if it differs.
     bool prepare(Texture* tex, BlendFunc blend, GpuTexture*& gpuOut, bool& premultiplied);
@@ -76,6 +83,16 @@ private:
     std::vector<GpuVertex> m_vertices;
     std::vector<int> m_indices;
     RenderStats m_stats;
+
+    struct RecordedBatch {
+        GpuTexture* texture;
+        GpuBlend blend;
+        std::vector<GpuVertex> vertices;
+        std::vector<int> indices;
+    };
+    bool m_recording = false;
+    std::vector<RecordedBatch> m_recorded;
+    uint64_t m_signature = 0;
 };
 
 }  // namespace lumi

@@ -13,6 +13,7 @@ Renderer& Renderer::getInstance() {
 }
 
 void Renderer::setDevice(GpuDevice* device) {
+    m_redrawRequested = true;
     m_device = device;
     if (device != m_owned.get()) m_owned.reset();
 }
@@ -85,6 +86,31 @@ void Renderer::drawFrame(Node* scene, Color4B clearColor) {
     ctx.flush();
     m_lastStats = ctx.stats();
     pop();
+}
+
+bool Renderer::drawFrameIfChanged(Node* scene, Color4B clearColor) {
+    if (!m_device) return false;
+    const PixelSize size = m_device->targetSize();
+    RenderContext& ctx = push(m_device, nullptr, designToTarget(kDesignSize, size));
+    ctx.setRecording(true);
+    if (scene) scene->visit(ctx, Affine::identity(), 255);
+    ctx.flush();
+    // Counted after the visit: render targets painted while visiting change what the frame shows.
+    const uint64_t extras[] = {
+        m_device->contentChangeCount(), uint64_t(size.width), uint64_t(size.height),
+        uint64_t(clearColor.r) << 24 | uint64_t(clearColor.g) << 16 | uint64_t(clearColor.b) << 8 | clearColor.a};
+    uint64_t signature = ctx.recordedSignature();
+    for (uint64_t v : extras) signature = (signature ^ v) * 1099511628211ull;
+    const bool changed = m_redrawRequested || signature != m_lastSignature;
+    if (changed) {
+        m_device->clear(clearColor);
+        ctx.submitRecorded();
+        m_lastSignature = signature;
+        m_redrawRequested = false;
+        m_lastStats = ctx.stats();
+    }
+    pop();
+    return changed;
 }
 
 std::optional<Image> Renderer::renderToImage(Node* root, PixelSize size, Color4B clearColor) {

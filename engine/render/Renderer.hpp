@@ -52,6 +52,12 @@ public:
     static Vec2 windowToDesign(Vec2 windowPoint, PixelSize windowSize);
 
     void drawFrame(Node* scene, Color4B clearColor = {0, 0, 0, 255});
+    // As drawFrame, but when the frame would look exactly as the last one drawn this way (same batches,
+    // no texture changed, no redraw requested) nothing is sent and false is returned: the caller keeps
+    // the picture on screen instead of presenting.
+    bool drawFrameIfChanged(Node* scene, Color4B clearColor = {0, 0, 0, 255});
+    // The next drawFrameIfChanged draws whatever it finds (window exposed, resized, context restored).
+    void requestRedraw() { m_redrawRequested = true; }
     std::optional<Image> renderToImage(Node* root, PixelSize size, Color4B clearColor = {0, 0, 0, 255});
     bool saveScreenshot(Node* scene, const std::string& path, PixelSize size = {1024, 768});
 
@@ -79,6 +85,8 @@ private:
     std::vector<Level> m_stack;
     std::vector<std::unique_ptr<RenderContext>> m_spare;  // reused contexts keep their buffers
     RenderStats m_lastStats;
+    uint64_t m_lastSignature = 0;
+    bool m_redrawRequested = true;
 };
 
 }  // namespace lumi

@@ -28,6 +28,10 @@
 #ifndef LUMI_DEFAULT_ASSETS_DIR
 #define LUMI_DEFAULT_ASSETS_DIR "content/build/pack"
 #endif
+// Where the content pack lies from the program's own folder (the build tree's layout).
+#ifndef LUMI_PACK_FROM_PROGRAM
+#define LUMI_PACK_FROM_PROGRAM "../content/build/pack"
+#endif
 #ifndef LUMI_VERSION
 #define LUMI_VERSION "0.1.0"
 #endif
@@ -50,6 +54,33 @@ TouchPhase toTouchPhase(ReplayTouchPhase p) {
         case ReplayTouchPhase::Cancelled: return TouchPhase::Cancelled;
     }
     return TouchPhase::Cancelled;
+}
+
+// The content pack when no option or variable names one: beside the program first (so the game starts
+// from any working directory), then the working directory's own copy.
+std::string defaultAssetsDirectory() {
+    std::error_code ec;
+    const std::string programDir = executableDirectory();
+    if (!programDir.empty()) {
+        for (const char* relative : {"pack", LUMI_PACK_FROM_PROGRAM}) {
+            std::filesystem::path candidate = std::filesystem::path(programDir) / relative;
+            if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+        }
+    }
+    return LUMI_DEFAULT_ASSETS_DIR;
+}
+
+// Requests still in flight at exit get a short while to finish, so the last screen view of a session
+// is not lost; one that hangs is cut off by the shutdown after it.
+void finishRequestsInFlight(std::chrono::milliseconds grace) {
+    HttpClient& http = HttpClient::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (http.getPendingCount() > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        http.waitForResponses(left);
+        http.dispatchResponses();
+    }
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -152,6 +183,10 @@ struct Application::Impl : ReplayTarget {
                     break;
                 }
                 case PlatformEventType::BackKey: backKey(); break;
+                case PlatformEventType::Resized:
+                case PlatformEventType::Exposed:
+                    if (presenter) presenter->requestRedraw();
+                    break;
                 case PlatformEventType::FocusLost:
                 case PlatformEventType::Minimized:
                 case PlatformEventType::Hidden:
@@ -159,7 +194,10 @@ struct Application::Impl : ReplayTarget {
                 case PlatformEventType::FocusGained:
                 case PlatformEventType::Restored:
                 case PlatformEventType::Shown:
-                case PlatformEventType::AppDidEnterForeground: toForeground(); break;
+                case PlatformEventType::AppDidEnterForeground:
+                    if (presenter) presenter->requestRedraw();
+                    toForeground();
+                    break;
                 case PlatformEventType::RenderTargetsReset:
                 case PlatformEventType::RenderDeviceReset:
                     restoreRenderContext();
@@ -250,7 +288,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     std::string assets = m_options.assetsDir;
     if (assets.empty())
         if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) assets = env;
-    if (assets.empty()) assets = LUMI_DEFAULT_ASSETS_DIR;
+    if (assets.empty()) assets = defaultAssetsDirectory();
     std::string data = m_options.dataDir;
     if (data.empty()) data = userDataDirectory(appConfig().vendorName, appConfig().productName);
     if (data.empty()) data = "./" + appConfig().productName + "-data";
@@ -269,14 +307,15 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
 
     if (!m_options.headless) {
         WindowOptions window;
-        window.title = appConfig().windowTitle;
-        window.width = static_cast<int>(appConfig().designSize.width);
-        window.height = static_cast<int>(appConfig().designSize.height);
-        impl.window = Window::create(window);
+        window.title = appConfig().windowTitle;  // size: the window's 16:9 default
+        if (hasDisplayServer()) impl.window = Window::create(window);
         if (!impl.window) {
-            std::fprintf(stderr, "%s: no display to open a window on (use --headless)\n",
+            std::fprintf(stderr,
+                         "%s: no display to open a window on: run it in a desktop session, "
+                         "under xvfb-run, or with --headless
+",
                          appConfig().productName.c_str());
-            return 1;
+            return 2;
         }
         impl.presenter = FramePresenter::createForWindow(*impl.window);
         AudioEngine::getInstance()->openDevice();
@@ -340,6 +379,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         }
     }
 
+    finishRequestsInFlight(std::chrono::milliseconds(1000));
     if (!m_options.dumpFile.empty() && !StateDump::writeFile(m_options.dumpFile)) exitCode = exitCode ? exitCode : 1;
 
     // Orderly shutdown: no request may hold the exit, no scene outlives the director.

@@ -25,16 +25,24 @@ public:
     }
     void presentFrame(Scene* scene) override {
         if (!m_window) return;
-        Renderer::getInstance().drawFrame(scene, kClearColour);
-        m_window->device().present();
+        // A still screen is not drawn again: under software GL that would cost most of a core for
+        // nothing. The simulation still runs every frame; anything that changes is drawn at once.
+        if (Renderer::getInstance().drawFrameIfChanged(scene, kClearColour)) m_window->device().present();
     }
+    void requestRedraw() override { Renderer::getInstance().requestRedraw(); }
+    // Headless pictures are 1024 x 768; a window's are the size of the window, as the player sees it.
     bool saveScreenshot(Scene* scene, const std::string& path) override {
+        if (m_window) {
+            const PixelSize size = m_window->size();
+            if (size.width > 0 && size.height > 0) return Renderer::getInstance().saveScreenshot(scene, path, size);
+        }
         return Renderer::getInstance().saveScreenshot(scene, path);
     }
     void restoreTextures() override {
         // Headless runs draw on their own off-screen device, once one was made.
         GpuDevice* device = m_window ? &m_window->device() : Renderer::getInstance().currentDevice();
         if (device) device->markDeviceReset();
+        Renderer::getInstance().requestRedraw();
     }
 
 private:

@@ -16,7 +16,10 @@ public:
     static std::unique_ptr<FramePresenter> createOffscreen();
     virtual ~FramePresenter() = default;
 
+    // Draws and presents the frame; a window frame that would look as the one on screen is skipped.
     virtual void presentFrame(Scene* scene) = 0;
+    // The next frame is drawn even if nothing in it changed (window exposed or resized).
+    virtual void requestRedraw() = 0;
     virtual bool saveScreenshot(Scene* scene, const std::string& path) = 0;
     // Re-creates textures after the drawing context was lost.
     virtual void restoreTextures() = 0;

@@ -17,6 +17,7 @@ GOALS = {
                                 ("skeleton files used", "skeleton_files", "", None)],
     "BM_BusySceneFrame": [("core frame, x real time", "realtime_x", "", None)],
     "BM_EmptySceneFrame": [("core frame, x real time", "realtime_x", "", None)],
+    "BM_StillSplashInAWindow": [("still screen in a window, % of a core", "core_percent", "< 15", lambda v: v < 15)],
 }
 
 

@@ -6,7 +6,7 @@ JOBS="${JOBS:-$(nproc)}"
 # Debian packages the build, the content pipeline and the tests need.
 DEB_PACKAGES=(
   cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
   libcurl4-openssl-dev libplist-dev nlohmann-json3-dev zlib1g-dev
   libgl1-mesa-dri xvfb xauth
   librsvg2-bin espeak-ng sox libsox-fmt-mp3 lame imagemagick python3

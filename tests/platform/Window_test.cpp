@@ -128,6 +128,26 @@ TEST_F(WindowTest, KeysAndAppEvents) {
     EXPECT_EQ(ev[3].height, 480);
 }
 
+TEST_F(WindowTest, FullScreenCoversTheDisplayAndComesBackToTheSameWindow) {
+    // Under xvfb-run there is no window manager: the window must cover the display by itself.
+    SDL_Rect bounds;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    const PixelSize before = window->size();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window->toggleFullscreen();
+        drain();
+        EXPECT_TRUE(window->isFullscreen());
+        EXPECT_EQ(window->size().width, bounds.w);
+        EXPECT_EQ(window->size().height, bounds.h);
+        window->toggleFullscreen();
+        drain();
+        EXPECT_FALSE(window->isFullscreen());
+        EXPECT_EQ(window->size().width, before.width);
+        EXPECT_EQ(window->size().height, before.height);
+    }
+}
+
 TEST_F(WindowTest, F11TogglesFullscreenInsideTheWindow) {
     bool before = window->isFullscreen();
     push(key(SDLK_F11));

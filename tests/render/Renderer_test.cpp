@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Window.hpp"
+#include "engine/render/RenderTexture.hpp"
 #include "engine/render/Sprite.hpp"
 #include "render/RenderFixture.hpp"
 
@@ -75,6 +76,65 @@ TEST_F(RendererTest, AFrameFillsAWindowOfAnyShape) {
     scene->removeAllChildren();
     TextureCache::getInstance()->removeAllTextures();
     Renderer::getInstance().setDevice(nullptr);
+}
+
+// A window frame that would look exactly as the one on screen is not drawn again; any change is drawn in
+// the same frame.
+TEST_F(RendererTest, AStillFrameIsNotDrawnAgainButEveryChangeIs) {
+    WindowOptions opt;
+    opt.width = 320;
+    opt.height = 180;
+    opt.vsync = false;
+    opt.hidden = true;
+    auto window = Window::create(opt);
+    ASSERT_TRUE(window);
+    Renderer& renderer = Renderer::getInstance();
+    renderer.setDevice(&window->device());
+    TextureCache::getInstance()->removeAllTextures();
+    auto sprite = Sprite::create("white.png");
+    sprite->setPosition(200, 200);
+    scene->addChild(sprite);
+    auto target = RenderTexture::create(32, 32);
+    target->setPosition(600, 400);
+    scene->addChild(target);
+
+    EXPECT_TRUE(renderer.drawFrameIfChanged(scene.get())) << "the first frame on a device";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } rows[] = {
+        {"nothing changed", [] {}, false},
+        {"still nothing", [] {}, false},
+        {"a sprite moved", [&] { sprite->setPosition(201, 200); }, true},
+        {"tinted", [&] { sprite->setColor({255, 0, 0}); }, true},
+        {"faded", [&] { sprite->setOpacity(128); }, true},
+        {"a new picture", [&] { sprite->setTexture("quad.png"); }, true},
+        {"hidden", [&] { sprite->setVisible(false); }, true},
+        {"still again", [] {}, false},
+        {"painted into a target", [&] {
+             target->beginWithClear(0, 1, 0, 1);
+             target->end();
+         }, true},
+        {"a redraw asked for (window exposed)", [&] { renderer.requestRedraw(); }, true},
+        {"and still once more", [] {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.change();
+        const uint64_t callsBefore = window->device().drawCallCount();
+        EXPECT_EQ(renderer.drawFrameIfChanged(scene.get()), row.drawn);
+        if (!row.drawn) {
+            EXPECT_EQ(window->device().drawCallCount(), callsBefore) << "nothing sent to the GPU";
+        }
+    }
+    // What is on screen is the last frame drawn: the hidden sprite is gone, the target shows green.
+    auto img = window->device().readPixels();
+    ASSERT_TRUE(img);
+    EXPECT_TRUE(near(img->at(int(600 * 320 / 1024.0), int(180 - 400 * 180 / 768.0)), kGreen, 2));
+    scene->removeAllChildren();
+    TextureCache::getInstance()->removeAllTextures();
+    renderer.setDevice(nullptr);
 }
 
 }  // namespace

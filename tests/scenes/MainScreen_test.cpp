@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/platform/Image.hpp"
@@ -13,6 +14,8 @@
 using lumi::test::GameRun;
 using lumi::test::GameRunOptions;
 using lumi::test::runGame;
+using lumi::test::Box;
+using lumi::test::boxOf;
 
 namespace {
 
@@ -233,6 +236,29 @@ TEST(MainScreen, AfterAShareTheScreenIgnoresTapsAndTheBackKeyForThreePointFiveSe
     EXPECT_NEAR((*button)["scaleY"].get<double>(), 1.0, 1e-4);
 }
 
+TEST(MainScreen, TheDesktopSaysWhereTheSharedPictureWentThenTheNoteGoes) {
+    std::string work = lumi::test::makeTempDirectory("lumi_share_note");
+    lumi::test::TempFolder cleanup(work);
+    auto run = runGame(kToMainScreen + "wait 2.0\ntapnode shareButton\nwait 1.0\ndump " + work +
+                       "/shown.json\nwait 4.0\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::ifstream in(work + "/shown.json");
+    const nlohmann::json shown = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(shown.is_object());
+    const nlohmann::json* note = nullptr;
+    for (const auto& n : shown["nodes"])
+        if (n["name"] == "hostShareNote") note = &n;
+    ASSERT_NE(note, nullptr) << "a note is on screen";
+    EXPECT_NE((*note)["text"].get<std::string>().find(run.dataDir + "/Image_Save.png"), std::string::npos);
+    EXPECT_TRUE((*note)["visible"].get<bool>());
+    const Box box = boxOf(*note);
+    EXPECT_GE(box.left, 0);
+    EXPECT_LE(box.right, 1024);
+    EXPECT_GE(box.bottom, 0);
+    EXPECT_LE(box.top, 768);
+    EXPECT_EQ(run.node("hostShareNote"), nullptr) << "gone a few seconds later";
+}
+
 TEST(MainScreen, APictureThatCannotBeWrittenIsNotShared) {
     std::string data = lumi::test::makeTempDirectory("lumi_share");
     // A folder in the way of the picture file makes the save fail.
@@ -301,7 +327,8 @@ TEST(MainScreen, SharedPictureShowsTheSceneWithoutItsFourButtonsUnsqueezed) {
     // The girl, the title and plain background look as on screen, opaque.
     std::vector<std::pair<double, double>> shown = samplePoints(*run.node("girl"));
     for (auto p : samplePoints(*run.node("title"))) shown.push_back(p);
-    for (auto p : std::vector<std::pair<double, double>>{{20, 380}, {400, 740}, {1000, 740}, {500, 20}})
+    // (Plain floor at the lower left corner: the bottom middle holds the desktop's "picture saved" note.)
+    for (auto p : std::vector<std::pair<double, double>>{{20, 380}, {400, 740}, {1000, 740}, {20, 20}})
         shown.push_back(p);
     for (auto [x, y] : shown) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));

@@ -26,6 +26,7 @@ struct LocalHttpServer::Connection {
     std::size_t outPos = 0;
     bool answered = false;  // a reply is queued (or it is a silent route)
     bool closing = false;
+    std::chrono::steady_clock::time_point sendAt{};  // a late reply waits until then
 };
 
 namespace {
@@ -171,6 +172,7 @@ void LocalHttpServer::onRequest(Connection& c, std::size_t headerEnd, std::size_
             if (reply.withLength) c.out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
             c.out += "\r\n" + reply.body;
             c.closing = true;
+            c.sendAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.delayMs);
             break;
     }
 }
@@ -183,11 +185,19 @@ void LocalHttpServer::run() {
         fds.clear();
         fds.push_back({m_wakeRead, POLLIN, 0});
         fds.push_back({m_listenFd, POLLIN, 0});
+        int timeoutMs = -1;
+        const auto now = std::chrono::steady_clock::now();
         for (const auto& c : conns) {
-            const bool writing = c->outPos < c->out.size();
+            bool writing = c->outPos < c->out.size();
+            if (writing && c->sendAt > now) {
+                // Not yet: wake when it is due.
+                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(c->sendAt - now).count() + 1;
+                timeoutMs = timeoutMs < 0 ? int(wait) : std::min(timeoutMs, int(wait));
+                writing = false;
+            }
             fds.push_back({c->fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0});
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -204,7 +214,7 @@ void LocalHttpServer::run() {
             Connection& c = *conns[i];
             const short ev = fds[i + 2].revents;
             if (!ev) continue;
-            if (c.outPos < c.out.size()) {
+            if (c.outPos < c.out.size() && c.sendAt <= std::chrono::steady_clock::now()) {
                 const ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
                 if (n > 0) c.outPos += static_cast<std::size_t>(n);
                 if (n < 0 && errno != EAGAIN && errno != EINTR) {  // the client hung up mid-reply

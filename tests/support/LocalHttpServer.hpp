@@ -6,7 +6,7 @@
 //   client.send(... server.url("/hit?x=1") ...);
 //   server.requestLines()                            "GET /hit?x=1 HTTP/1.1", in arrival order
 //
-// Replies: a status with a body (with or without Content-Length), silence (accept, read, never answer:
+// Replies: a status with a body (with or without Content-Length, at once or late), silence (accept, read, never answer:
 // a hung server), or bytes that are not HTTP at all. One thread serves every connection with poll();
 // stop() (or the destructor) closes everything, silent connections included.
 
@@ -32,12 +32,16 @@ public:
         std::string body;
         bool withLength = true;  // false: the body ends when the server closes the connection
         std::string headers;     // extra header lines, each ending in "\r\n"
+        int delayMs = 0;         // the reply leaves this long after the request arrived
 
         static Reply ok(std::string body) { return {Kind::Respond, 200, std::move(body), true, {}}; }
         static Reply status(int code, std::string body = {}, std::string headers = {}) {
             return {Kind::Respond, code, std::move(body), true, std::move(headers)};
         }
         static Reply silent() { return {Kind::Silent, 0, {}, true, {}}; }
+        static Reply late(std::string body, int delayMs) {
+            return {Kind::Respond, 200, std::move(body), true, {}, delayMs};
+        }
         static Reply garbage() { return {Kind::Garbage, 0, {}, true, {}}; }
         static Reply sized(std::size_t bytes, bool withLength) {
             return {Kind::Respond, 200, std::string(bytes, 'x'), withLength, {}};

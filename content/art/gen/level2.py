@@ -184,7 +184,9 @@ def expression(d, kind):
     for s in ("L", "R"):
         ex, ey = F.eye_c(s)
         if kind == "cry":
-            o.append(F.lid_closed(d, s, cover=1.0))
+            # the face under the expressions has no eyes, so the shut lids need no skin patch (one would
+            # show as a disc of a slightly different skin round each eye)
+            o.append(F.lid_closed(d, s, cover=0))
             for k in range(2):
                 o.append(F.tear(ex + (20 if s == "L" else -20) + k * 14, ey + 90 + k * 70, 1.6 - k * 0.3))
         elif kind == "happy":

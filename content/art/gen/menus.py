@@ -166,8 +166,10 @@ def main_play(d):
 
 reg.add("mainscreen_soundon.png", 116, 116, lambda d: d.add(tools.round_button(d, 58, 56, 50, P.TEAL, "note")))
 reg.add("mainscreen_soundof.png", 116, 116, lambda d: d.add(off_button(d, 58, 56, 50, "note")))
-reg.add("mainscreen_micon.png", 116, 116, lambda d: d.add(tools.round_button(d, 58, 56, 50, P.SKY_DARK, "mic")))
-reg.add("mainscreen_micof.png", 116, 116, lambda d: d.add(off_button(d, 58, 56, 50, "mic")))
+# The sound-effects switch is a speaker. It stands in the top corner and jumps 10 units: drawn smaller and
+# a little below the picture's centre, it stays inside the screen at the top of its jump.
+reg.add("mainscreen_micon.png", 116, 116, lambda d: d.add(tools.round_button(d, 58, 62, 38, P.SKY_DARK, "speaker")))
+reg.add("mainscreen_micof.png", 116, 116, lambda d: d.add(off_button(d, 58, 62, 38, "speaker")))
 
 
 @reg.image("MS_Title13.png", 600, 300)
@@ -272,4 +274,5 @@ for k, (col, pic) in {1: (P.SKY, lvl_pic_anesthesia), 2: (P.PINK, lvl_pic_nose),
                       4: (P.CORAL, lvl_pic_makeover), 5: (P.MINT, lvl_pic_spa)}.items():
     reg.add(f"level_phase{k}.png", BTN_W, BTN_H, lambda d, col=col, pic=pic: level_card(d, col, pic(d)))
 
-reg.add("level_back.png", 112, 112, lambda d: d.add(tools.round_button(d, 56, 54, 48, P.ORANGE, "back")))
+# Top left corner, jumping like the sound switch: the same smaller, lowered drawing keeps it on screen.
+reg.add("level_back.png", 112, 112, lambda d: d.add(tools.round_button(d, 56, 60, 38, P.ORANGE, "back")))

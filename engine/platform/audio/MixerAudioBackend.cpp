@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,32 @@ using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
 int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// ALSA prints its own lines straight to stderr while SDL probes for a card; on a machine without one that
+// is a screenful of noise before our single line saying so. Its error hook is silenced while the device
+// opens. The library is the one SDL loads itself, so both share the hook.
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+using AlsaErrorHook = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetErrorHook = int (*)(AlsaErrorHook);
+
+class AlsaQuiet {
+public:
+    AlsaQuiet() {
+        m_library = dlopen("libasound.so.2", RTLD_LAZY);
+        if (m_library) m_set = reinterpret_cast<AlsaSetErrorHook>(dlsym(m_library, "snd_lib_error_set_handler"));
+        if (m_set) m_set(&quietAlsaError);
+    }
+    ~AlsaQuiet() {
+        if (m_set) m_set(nullptr);
+        if (m_library) dlclose(m_library);
+    }
+    AlsaQuiet(const AlsaQuiet&) = delete;
+    AlsaQuiet& operator=(const AlsaQuiet&) = delete;
+
+private:
+    void* m_library = nullptr;
+    AlsaSetErrorHook m_set = nullptr;
+};
 
 // Brings up SDL audio and a mixer device on whatever driver SDL_AUDIODRIVER names (or the default).
 bool openDevice(std::string& error) {
@@ -96,13 +123,20 @@ struct MixerAudioBackend::Impl {
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
     std::string error;
-    if (!openDevice(error)) {
-        logLine("audio: no sound device (%s); trying SDL's silent dummy driver", error.c_str());
+    bool silent = false;
+    bool opened = false;
+    {
+        AlsaQuiet quiet;
+        opened = openDevice(error);
+    }
+    if (!opened) {
+        logLine("audio: no sound device (%s); the game plays on without sound", error.c_str());
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!openDevice(error)) {
             logLine("audio: the dummy sound driver failed too (%s)", error.c_str());
             return nullptr;
         }
+        silent = true;
     }
     int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
     int got = Mix_Init(wanted);
@@ -113,7 +147,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
     impl->name = std::string("sdl_mixer (") + (driver ? driver : "?") + ")";
     Mix_AllocateChannels(kInitialChannels);
     impl->channelOwner.assign(kInitialChannels, 0);
-    logLine("audio: playing through %s", impl->name.c_str());
+    if (!silent) logLine("audio: playing through %s", impl->name.c_str());
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(impl)));
 }
 

@@ -29,6 +29,7 @@ struct DeviceState {
     uint32_t generation = 1;
     GpuTexture* target = nullptr;
     uint64_t drawCalls = 0;
+    uint64_t contentChanges = 0;  // textures made and draws into targets: what a frame's vertices cannot show
     // Blend descriptions already tried: SDL mode, or -1 when the driver refused it.
     std::vector<std::pair<GpuBlend, int>> blendModes;
     std::vector<GpuBlend> loggedUnsupported;

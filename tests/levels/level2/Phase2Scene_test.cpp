@@ -138,7 +138,7 @@ TEST(Phase2Scene, OpensInTheWideScreenLayoutWithTheRetractorsActive) {
     // Eleven labels in five groups; the first group shows. Tool names as written, sentences in boxes.
     EXPECT_EQ(visibleLabelGroups(dump), std::vector<int>{1});
     const json& sentence = nodeIn(dump, "textPanel/stepLabels[1][1]");
-    EXPECT_EQ(sentence["text"], "Nice Job! Use the Retractors it will help to keep Nose Trill open.");
+    EXPECT_EQ(sentence["text"], "Nice job! Use the Retractors. They will help to keep the nostril open.");
     EXPECT_EQ(sentence["tag"], 10);
     // Fitted to our font: kept across, only ever lifted (where the tool names go is checked below).
     EXPECT_EQ(sentence["x"], 333);
