@@ -27,9 +27,15 @@ struct Pending {
     std::string argument;
 };
 
+// Far more than a host sends in one frame (it squeezes the banner now and then); a flood beyond it is
+// dropped, with one log line per frame, instead of being logged, queued and applied notice by notice.
+constexpr size_t kMaxNoticesPerFrame = 32;
+
 struct NotificationQueue {
     std::mutex mutex;
     std::deque<Pending> items;
+    size_t postedThisFrame = 0;
+    size_t droppedThisFrame = 0;
 };
 
 NotificationQueue& queue() {
@@ -53,12 +59,19 @@ void clearHostCalls() { recorder().calls.clear(); }
 void setHostClock(std::function<double()> clock) { recorder().clock = std::move(clock); }
 
 bool postHostNotification(const std::string& method, const std::string& argument) {
+    auto& q = queue();
+    {
+        std::lock_guard lock(q.mutex);
+        if (++q.postedThisFrame > kMaxNoticesPerFrame) {
+            ++q.droppedThisFrame;
+            return false;
+        }
+    }
     if (method != "ScaleMyView" && method != "isAdColonyAdAvailable" && method != "AdColonyVideoShown" &&
         method != "saveShareCallback") {
-        lumi::logLine("host: unknown notification '%s' ignored", method.c_str());
+        lumi::logLine("host: unknown notification '%s' ignored", lumi::logging::printable(method, 80).c_str());
         return false;
     }
-    auto& q = queue();
     std::lock_guard lock(q.mutex);
     q.items.push_back({method, argument});
     return true;
@@ -66,11 +79,16 @@ bool postHostNotification(const std::string& method, const std::string& argument
 
 void applyPendingHostNotifications() {
     std::deque<Pending> items;
+    size_t dropped = 0;
     {
         auto& q = queue();
         std::lock_guard lock(q.mutex);
         items.swap(q.items);
+        dropped = q.droppedThisFrame;
+        q.postedThisFrame = q.droppedThisFrame = 0;
     }
+    if (dropped > 0)
+        lumi::logLine("host: %zu notices beyond %zu in one frame dropped", dropped, kMaxNoticesPerFrame);
     for (const auto& p : items) {
         if (p.method == "ScaleMyView") AndroidJNI::ScaleMyView(p.argument);
         else if (p.method == "isAdColonyAdAvailable") AndroidJNI::isAdColonyAdAvailable();

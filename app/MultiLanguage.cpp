@@ -27,12 +27,13 @@ void noteFallback(std::string_view key, const char* why) {
 
 // The table as last read, with what its file looked like then. Scenes look a text up for every label they
 // build, and parsing the whole table each time was a sixth of a headless run; a file that changed on disk
-// (other path, size or time) is read afresh.
+// (other path, size or time) is read afresh. A file that did not parse is remembered the same way: reading
+// a big damaged table again at every look-up cost more than the good one ever did.
 struct ReadTable {
     std::string path;
     std::filesystem::file_time_type written;
     std::uintmax_t size = 0;
-    lumi::PlistValue table;
+    std::optional<lumi::PlistValue> table;  // nothing when the file is not a usable table
 };
 
 const lumi::PlistValue* textTable() {
@@ -41,12 +42,17 @@ const lumi::PlistValue* textTable() {
     std::error_code ec;
     auto written = std::filesystem::last_write_time(path, ec);
     std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
-    if (!ec && last && last->path == path && last->written == written && last->size == size) return &last->table;
+    if (!ec && last && last->path == path && last->written == written && last->size == size)
+        return last->table ? &*last->table : nullptr;
     last.reset();
     std::optional<lumi::PlistValue> table = lumi::loadPlistFile("MultiLanguage.plist");
-    if (!table || !table->isDict()) return nullptr;
-    last = ReadTable{path, written, size, std::move(*table)};  // never matched again if it could not be stat-ed
-    return &last->table;
+    if (table && !table->isDict()) {
+        lumi::logLine("text: %s is not a dictionary of texts", path.c_str());
+        table.reset();
+    }
+    // Never matched again if it could not be stat-ed (a missing file is looked for again each time).
+    last = ReadTable{path, written, size, std::move(table)};
+    return last->table ? &*last->table : nullptr;
 }
 
 }  // namespace

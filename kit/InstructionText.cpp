@@ -20,6 +20,11 @@ lumi::Size textSize(const std::string& text, const std::string& font, float size
     return probe->getContentSize();
 }
 
+// One line's width, measured without drawing it: fitting measures a line per word.
+float lineWidth(const std::string& text, const std::string& font, float size) {
+    return lumi::Label::measureLine(text, font, size).width;
+}
+
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
@@ -28,7 +33,8 @@ std::vector<std::string> wordsOf(const std::string& text) {
 }
 
 // Greedy wrapping at spaces, as the text renderer does it: a word stays on the line when it fits together
-// with the space after it (the last word of the text needs no space).
+// with the space after it (the last word of the text needs no space). One pass over the words, each step
+// measuring only the line it builds (rendering the growing text made a long one take minutes).
 std::vector<std::vector<std::string>> wrapLines(const std::vector<std::string>& words, const std::string& font,
                                                 float size, float width) {
     std::vector<std::vector<std::string>> lines;
@@ -37,7 +43,7 @@ std::vector<std::vector<std::string>> wrapLines(const std::vector<std::string>& 
         const std::string& w = words[i];
         std::string candidate = current.empty() ? w : current + " " + w;
         std::string measured = i + 1 < words.size() ? candidate + " " : candidate;
-        if (!current.empty() && textSize(measured, font, size).width > width) {
+        if (!current.empty() && lineWidth(measured, font, size) > width) {
             lines.emplace_back();
             current = w;
         } else {
@@ -76,11 +82,11 @@ void placeOverWord(lumi::Label* word, const std::vector<std::vector<std::string>
             // A wrapped line keeps the space it was broken at, and is aligned with it.
             std::string shown = join(line, line.size());
             if (li + 1 < lines.size()) shown += " ";
-            const float lineWidth = textSize(shown, font, size).width;
-            const float lineLeft = align == lumi::TextHAlign::Center  ? blockLeft + (blockWidth - lineWidth) / 2
-                                   : align == lumi::TextHAlign::Right ? blockLeft + blockWidth - lineWidth
+            const float shownWidth = lineWidth(shown, font, size);
+            const float lineLeft = align == lumi::TextHAlign::Center  ? blockLeft + (blockWidth - shownWidth) / 2
+                                   : align == lumi::TextHAlign::Right ? blockLeft + blockWidth - shownWidth
                                                                       : blockLeft;
-            const float before = wi ? textSize(join(line, wi) + " ", font, size).width : 0;
+            const float before = wi ? lineWidth(join(line, wi) + " ", font, size) : 0;
             const lumi::Size wordSize = word->getContentSize();
             const float centreY = blockTop - static_cast<float>(li) * lineStep - lineHeight / 2;
             word->setPosition(lineLeft + before + word->getAnchorPoint().x * wordSize.width,
@@ -139,7 +145,7 @@ void fitInstruction(lumi::Label* sentence, const std::vector<lumi::Label*>& word
         lines.size() > 1 ? (blockHeight - lineHeight) / static_cast<float>(lines.size() - 1) : lineHeight;
     const float boxLeft = sentence->getPositionX() - sentence->getAnchorPoint().x * box.width;
     // A text of one line is only as wide as that line; a wrapped one as wide as its box.
-    const float blockWidth = lines.size() > 1 ? wrapWidth : textSize(sentence->getString(), font, size).width;
+    const float blockWidth = lines.size() > 1 ? wrapWidth : lineWidth(sentence->getString(), font, size);
     const lumi::TextHAlign align = sentence->getHorizontalAlignment();
     const float blockLeft = align == lumi::TextHAlign::Center  ? boxLeft + std::round((box.width - blockWidth) / 2)
                             : align == lumi::TextHAlign::Right ? boxLeft + std::round(box.width - blockWidth)

@@ -177,6 +177,7 @@ void Director::mainLoop(float dt) {
     if (!m_paused) m_scheduler.update(dt);
     if (m_next) applyNextScene();
     drainDeferred();
+    if (m_endOfFrame) m_endOfFrame();
 }
 
 void Director::pause() {
@@ -318,6 +319,7 @@ void Director::end() {
     m_scheduler.unscheduleAll();
     drainDeferred();
     m_hook = nullptr;
+    m_endOfFrame = nullptr;
     m_totalTime = 0;
     m_frames = 0;
     m_lastDelta = 0;

@@ -52,6 +52,8 @@ public:
     bool isTransitionRunning() const;
     bool isSceneChangePending() const { return static_cast<bool>(m_next); }
     void setSceneChangeHook(SceneChangeHook hook) { m_hook = std::move(hook); }
+    // Runs at the end of every frame, after everything the frame did (the runtime writes the settings there).
+    void setEndOfFrameHook(std::function<void()> hook) { m_endOfFrame = std::move(hook); }
     bool isSceneOnStack(const Scene* scene) const;
     // Called by TransitionScene::finish(): its incoming scene takes over at the end of the frame.
     void transitionFinished(TransitionScene* transition);
@@ -99,6 +101,7 @@ private:
     std::vector<Ref<Scene>> m_stack;
     std::vector<Ref<RefCounted>> m_deferred;
     SceneChangeHook m_hook;
+    std::function<void()> m_endOfFrame;
 
     struct TrackedTouch {
         Vec2 start, last;

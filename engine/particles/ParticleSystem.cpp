@@ -56,10 +56,16 @@ void ParticleSystem::configure(ParticleConfig config) {
 
 void ParticleSystem::loadTexture() {
     const ParticleConfig& c = m_emitter.config();
-    const std::string& name = c.textureFileName;
+    std::string name = c.textureFileName;
     TextureCache* cache = TextureCache::getInstance();
     FileUtils* files = FileUtils::getInstance();
 
+    if (!name.empty() && !FileUtils::isContentName(name)) {
+        // The description is content: the files it names must be content too, never a path elsewhere.
+        logLine("particles: %s: texture file name \"%s\" leaves the content pack; refused", m_file.c_str(),
+                logging::printable(name, 200).c_str());
+        name.clear();
+    }
     if (!name.empty()) {
         // Authoring tools write the name relative to the description file.
         size_t slash = m_file.find_last_of('/');

@@ -68,6 +68,17 @@ int FontRasterizer::lineHeight(const std::string& key, int pointSize) {
     return f ? TTF_FontLineSkip(f) : 0;
 }
 
+std::optional<PixelSize> FontRasterizer::measure(std::string_view text, const std::string& key, int pointSize) {
+    if (!m_ready) return std::nullopt;
+    TTF_Font* f = font(key, std::max(pointSize, 1), 0);
+    if (!f) return std::nullopt;
+    if (text.empty()) return PixelSize{0, 0};
+    std::string str(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, str.c_str(), &w, &h) != 0) return std::nullopt;
+    return PixelSize{w, h};
+}
+
 std::optional<Image> FontRasterizer::render(std::string_view text, const TextStyle& style) {
     if (!m_ready) return std::nullopt;
     int size = std::max(style.pointSize, 1);

@@ -3,6 +3,7 @@
 // get the same label sizes as windowed ones.
 //
 //   addFont(key, bytes)    register a TTF/OTF file's contents under a name (the content file name)
+//   measure(text, font, size)  the size one line of the text takes, without rasterising it
 //   render(text, style)    RGBA image of the text: lines broken at '\n' and, with wrapWidth > 0, at spaces
 //                          so no line is wider; lines aligned left/centre/right within the block; an
 //                          outline of `outline` pixels drawn behind the glyphs (the image grows by twice it)
@@ -47,6 +48,9 @@ public:
     // False (and a log line) when the bytes are not a font; an existing key keeps its font.
     bool addFont(const std::string& key, std::vector<uint8_t> bytes);
     std::optional<Image> render(std::string_view text, const TextStyle& style);
+    // Width and height of the text as one line (no wrapping), as render would give them without an
+    // outline, without drawing it: nothing when the font is unknown.
+    std::optional<PixelSize> measure(std::string_view text, const std::string& key, int pointSize);
     // Height of one line of the font at that size (0 when unknown).
     int lineHeight(const std::string& key, int pointSize);
     void clear();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,9 +127,28 @@ std::optional<ImageHeader> readHeader(std::span<const uint8_t> b, const char* na
     return header;
 }
 
+std::atomic<size_t>& liveTotal() {
+    static std::atomic<size_t> total{0};
+    return total;
+}
+
+std::atomic<size_t>& budget() {
+    static std::atomic<size_t> bytes{Image::kDefaultDecodedBudget};
+    return bytes;
+}
+
 std::optional<Image> decodeChecked(std::span<const uint8_t> bytes, const char* name) {
     std::optional<ImageHeader> header = readHeader(bytes, name);
     if (!header) return std::nullopt;
+    // Checked before anything is allocated; decoding briefly needs more (SDL's surface and its conversion).
+    const size_t needed = size_t(header->size.width) * size_t(header->size.height) * 4;
+    const size_t live = liveTotal().load(), limit = budget().load();
+    if (needed > limit || live > limit - needed) {
+        logLine("platform: %s: its %dx%d pixels would take decoded pictures to %zu MB, past the budget of "
+                "%zu MB; refused",
+                name, header->size.width, header->size.height, (live + needed) >> 20, limit >> 20);
+        return std::nullopt;
+    }
     if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
         logLine("platform: %s: image file of %zu bytes is too large", name, bytes.size());
         return std::nullopt;
@@ -150,10 +170,22 @@ std::optional<Image> decodeChecked(std::span<const uint8_t> bytes, const char* n
 
 }  // namespace
 
+Image::Tally::Tally(size_t bytes) : m_bytes(bytes) { liveTotal().fetch_add(bytes); }
+Image::Tally& Image::Tally::operator=(Tally other) noexcept {
+    std::swap(m_bytes, other.m_bytes);
+    return *this;
+}
+Image::Tally::~Tally() { liveTotal().fetch_sub(m_bytes); }
+
+size_t Image::liveBytes() { return liveTotal().load(); }
+size_t Image::decodedBudget() { return budget().load(); }
+void Image::setDecodedBudget(size_t bytes) { budget().store(bytes); }
+
 Image::Image(int width, int height)
     : m_width(std::max(width, 0)),
       m_height(std::max(height, 0)),
-      m_pixels(size_t(m_width) * size_t(m_height) * 4) {}
+      m_pixels(size_t(m_width) * size_t(m_height) * 4),
+      m_tally(m_pixels.size()) {}
 
 Image::Image(int width, int height, std::vector<uint8_t> rgba)
     : m_width(width), m_height(height), m_pixels(std::move(rgba)) {
@@ -161,7 +193,9 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
         logLine("platform: image of %dx%d given %zu bytes; left empty", width, height, m_pixels.size());
         m_width = m_height = 0;
         m_pixels.clear();
+        m_pixels.shrink_to_fit();
     }
+    m_tally = Tally(m_pixels.size());
 }
 
 std::optional<Image> Image::decode(std::span<const uint8_t> bytes) { return decodeChecked(bytes, "image data"); }
@@ -192,24 +226,39 @@ bool Image::savePng(const std::string& path) const {
         logLine("platform: cannot encode %s", path.c_str());
         return false;
     }
-    // Written beside the target and renamed over it, so a reader never sees half a picture.
-    // The partial name is this process's own: two runs saving the same picture must not share it.
-    static std::atomic<unsigned> saves{0};
-    const std::string partial =
-        path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(saves.fetch_add(1));
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-        out.close();
-        if (!out) {
-            logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(errno));
-            std::remove(partial.c_str());
-            return false;
+    // Written beside the target and renamed over it, so a reader never sees half a picture. The partial
+    // file is created exclusively under a name nobody can guess: a link planted under a predictable name
+    // would have been followed and its target overwritten.
+    std::string partial = path + ".part-XXXXXX";
+    int fd = ::mkstemp(partial.data());
+    if (fd < 0) {
+        logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0644);  // a picture for the host to read, not a private file
+    bool written = true;
+    for (size_t at = 0; at < png->size();) {
+        ssize_t n = ::write(fd, png->data() + at, png->size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+            break;
         }
+        at += size_t(n);
+    }
+    int writeErr = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        writeErr = errno;
+    }
+    if (!written) {
+        logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(writeErr));
+        ::unlink(partial.c_str());
+        return false;
     }
     if (std::rename(partial.c_str(), path.c_str()) != 0) {
         logLine("platform: cannot save %s: %s", path.c_str(), std::strerror(errno));
-        std::remove(partial.c_str());
+        ::unlink(partial.c_str());
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "engine/platform/SystemInfo.hpp"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <cctype>
@@ -44,6 +46,15 @@ bool hasDisplayServer() {
 
 bool showSystemMessageBox(const std::string& title, const std::string& text) {
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
+}  // namespace lumi
+
+namespace lumi {
+
+void keepGpuShaderCacheIn(const std::string& dir) {
+    if (dir.empty()) return;
+    ::setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), /*overwrite=*/0);
 }
 
 }  // namespace lumi

@@ -15,6 +15,10 @@ std::string executableDirectory();
 // True when a window can be shown: an X11 or Wayland display is named, or SDL_VIDEODRIVER asks for a
 // driver by name (the caller then takes what that driver gives).
 bool hasDisplayServer();
+// Makes the GL driver keep its compiled-shader cache under `dir` instead of the user's home (Mesa reads
+// where from its environment when the first context is made, so this comes before any window or device).
+// A cache location the user chose in the environment is kept.
+void keepGpuShaderCacheIn(const std::string& dir);
 // A modal message box (needs a display; false when it could not be shown).
 bool showSystemMessageBox(const std::string& title, const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.hpp"
@@ -10,13 +11,47 @@
 
 namespace lumi {
 
+namespace {
+
+// The font is registered under its content name the first time a label or a measurement asks for it.
+bool ensureFont(const std::string& fontFile) {
+    FontRasterizer& fonts = FontRasterizer::instance();
+    if (fonts.hasFont(fontFile)) return true;
+    if (fontFile.empty()) return false;
+    auto bytes = FileUtils::getInstance()->readFile(fontFile);  // logs a missing file
+    return bytes && fonts.addFont(fontFile, std::move(*bytes));
+}
+
+}  // namespace
+
 Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+Size Label::measureLine(const std::string& text, const std::string& fontFile, float fontSize) {
+    if (!ensureFont(fontFile)) return {};
+    std::string_view shown(text);
+    if (shown.size() > kMaxTextBytes) shown = shown.substr(0, kMaxTextBytes);
+    auto size = FontRasterizer::instance().measure(shown, fontFile, std::max(1, int(std::lround(fontSize))));
+    return size ? Size(float(size->width), float(size->height)) : Size();
+}
+
+void Label::setText(std::string text) {
+    if (text.size() > kMaxTextBytes) {
+        // Rasterising grows with the text (and wrapping it more than that): a text of a million characters
+        // out of a damaged text table never finished. Cut before a UTF-8 continuation byte never splits one.
+        size_t cut = kMaxTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+        logLine("render: a label's text of %zu bytes is cut to %zu: \"%s\"", text.size(), cut,
+                logging::printable(text, 40).c_str());
+        text.resize(cut);
+    }
+    m_text = std::move(text);
+}
 
 Ref<Label> Label::createWithTTF(std::string text, std::string fontFile, float fontSize, Size dimensions,
                                 TextHAlign hAlign, TextVAlign vAlign) {
     Ref<Label> l = makeRef<Label>();
     l->m_building = true;
-    l->m_text = std::move(text);
+    l->setText(std::move(text));
     l->setFontFile(std::move(fontFile));
     l->m_fontSize = fontSize;
     l->m_dimensions = dimensions;
@@ -29,19 +64,15 @@ Ref<Label> Label::createWithTTF(std::string text, std::string fontFile, float fo
 
 void Label::setFontFile(std::string fontFile) {
     m_font = std::move(fontFile);
-    FontRasterizer& fonts = FontRasterizer::instance();
-    m_fontReady = fonts.hasFont(m_font);
-    if (!m_fontReady && !m_font.empty()) {
-        if (auto bytes = FileUtils::getInstance()->readFile(m_font))  // logs a missing file
-            m_fontReady = fonts.addFont(m_font, std::move(*bytes));
-    }
+    m_fontReady = ensureFont(m_font);
     refresh();
 }
 
 void Label::setString(std::string text) {
     if (text == m_text) return;
-    m_text = std::move(text);
-    refresh();
+    const std::string before = m_text;
+    setText(std::move(text));
+    if (m_text != before) refresh();
 }
 
 void Label::setFontSize(float size) {

@@ -29,6 +29,12 @@ public:
                                     TextHAlign hAlign = TextHAlign::Left, TextVAlign vAlign = TextVAlign::Top);
     Label();
 
+    // Longest text a label shows; a longer one is cut (at a character boundary) with a log line.
+    static constexpr size_t kMaxTextBytes = 2048;
+    // The size the text takes on one line in that font and size, measured without rasterising it (zero
+    // when the font cannot be had). Cheap enough to call per word while fitting a text.
+    static Size measureLine(const std::string& text, const std::string& fontFile, float fontSize);
+
     void setString(std::string text);
     const std::string& getString() const { return m_text; }
     void setFontFile(std::string fontFile);
@@ -57,6 +63,7 @@ public:
 
 private:
     void refresh();  // rasterises and sets the content size
+    void setText(std::string text);  // keeps at most kMaxTextBytes of it
 
     std::string m_text;
     std::string m_font;

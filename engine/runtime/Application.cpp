@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/audio/AudioEngine.hpp"
@@ -83,12 +82,42 @@ void finishRequestsInFlight(std::chrono::milliseconds grace) {
     }
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+// Far above any script written by hand or recorded (the monkey's 30-minute script is about 1 MB).
+constexpr std::uintmax_t kMaxReplayBytes = 64u << 20;
+
+// A replay script: a regular file of at most kMaxReplayBytes (/dev/zero or a pipe would be read forever).
+// Nothing, and `error` says why, otherwise.
+std::optional<std::string> readReplayFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read replay " + path;
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "replay " + path + " is not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    if (!in) {
+        error = "cannot read replay " + path;
+        return std::nullopt;
+    }
+    // The size is checked while reading too: the file may grow after it was looked at.
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxReplayBytes) {
+            error = "replay " + path + " is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot read replay " + path;
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace
@@ -117,6 +146,8 @@ struct Application::Impl : ReplayTarget {
         inBackground = true;
         if (recorder) recorder->command("background", Director::getInstance()->getFrameCount());
         delegate->applicationDidEnterBackground();
+        // A phone may end an app in the background without a word: what is marked is written now.
+        UserDefault::getInstance()->writePendingChanges();
     }
     void toForeground() {
         if (!inBackground) return;
@@ -263,10 +294,10 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     impl.delegate = &delegate;
 
     if (!m_options.replayFile.empty()) {
-        auto text = readWholeFile(m_options.replayFile);
+        std::string readError;
+        auto text = readReplayFile(m_options.replayFile, readError);
         if (!text) {
-            std::fprintf(stderr, "%s: cannot read replay %s\n", appConfig().productName.c_str(),
-                         m_options.replayFile.c_str());
+            std::fprintf(stderr, "%s: %s\n", appConfig().productName.c_str(), logging::printable(readError, 4096).c_str());
             return 2;
         }
         ReplayParseResult script = parseReplayScript(*text);
@@ -295,12 +326,18 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
     if (ec) logLine("runtime: cannot create data directory %s: %s", data.c_str(), ec.message().c_str());
+    // A run given its own data directory keeps everything it writes there, the GL driver's cache too.
+    if (!m_options.dataDir.empty()) keepGpuShaderCacheIn(data + "/gpu-cache");
     FileUtils::getInstance()->setAssetsDirectory(assets);
     FileUtils::getInstance()->setWritablePath(data);
     if (!std::filesystem::is_directory(assets, ec))
         logLine("runtime: assets directory %s not found; every content file will be missing", assets.c_str());
 
     Director* director = Director::getInstance();
+    // The game writes the settings through after every change; the file itself is written once, at the
+    // end of the frame that changed it.
+    UserDefault::getInstance()->setCoalescedWrites(true);
+    director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
     auto clock = [director] { return director->getTotalTime(); };
     AudioEngine::getInstance()->setClock(clock);
     HttpClient::getInstance().setClock(clock);
@@ -380,6 +417,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     }
 
     finishRequestsInFlight(std::chrono::milliseconds(1000));
+    UserDefault::getInstance()->writePendingChanges();
     if (!m_options.dumpFile.empty() && !StateDump::writeFile(m_options.dumpFile)) exitCode = exitCode ? exitCode : 1;
 
     // Orderly shutdown: no request may hold the exit, no scene outlives the director.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Log.hpp"
+
 namespace lumi {
 namespace {
 
@@ -72,8 +74,14 @@ ReplayParseResult parseReplayScript(std::string_view text) {
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
 
+        // A comment starts at the start of a line or after white space: "#3" inside a node path is a name.
         std::string_view line = raw;
-        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        for (size_t hash = line.find('#'); hash != std::string_view::npos; hash = line.find('#', hash + 1)) {
+            if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') {
+                line = line.substr(0, hash);
+                break;
+            }
+        }
         line = trim(line);
         if (line.empty()) continue;
 
@@ -86,7 +94,7 @@ ReplayParseResult parseReplayScript(std::string_view text) {
         const OpSpec* entry = nullptr;
         for (const auto& s : kOps)
             if (word == s.word) entry = &s;
-        if (!entry) return fail("unknown command '" + std::string(word) + "'");
+        if (!entry) return fail("unknown command '" + logging::printable(word, 64) + "'");
 
         ReplayCommand cmd;
         cmd.op = entry->op;
@@ -110,11 +118,14 @@ ReplayParseResult parseReplayScript(std::string_view text) {
                 if (!expect(1) || !numbers(1, 1) || cmd.numbers[0] < 0 || cmd.numbers[0] > kMaxSeconds)
                     return fail(usage + " SECONDS (0 to 3600)");
                 break;
-            case ReplayOp::Frames:
-                if (!expect(1) || !numbers(1, 1) || cmd.numbers[0] < 0 || cmd.numbers[0] > kMaxFrames ||
-                    cmd.numbers[0] != std::floor(cmd.numbers[0]))
-                    return fail(usage + " COUNT (a whole number)");
+            case ReplayOp::Frames: {
+                // Its own limit: a frame count is no coordinate (an hour of frames is 216000).
+                std::optional<float> count = expect(1) ? parseNumber(words[1]) : std::nullopt;
+                if (!count || *count < 0 || *count > kMaxFrames || *count != std::floor(*count))
+                    return fail(usage + " COUNT (a whole number from 0 to 216000)");
+                cmd.numbers.push_back(*count);
                 break;
+            }
             case ReplayOp::Down:
             case ReplayOp::Move:
             case ReplayOp::Up:

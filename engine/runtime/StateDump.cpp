@@ -12,6 +12,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/net/HttpClient.hpp"
 #include "engine/storage/FileUtils.hpp"
+#include "engine/storage/ReplaceFile.hpp"
 #include "engine/storage/UserDefault.hpp"
 
 namespace lumi {
@@ -153,6 +154,7 @@ nlohmann::json StateDump::build() {
     dump["nodes"] = std::move(nodes);
 
     dump["store"] = storeJson();
+    dump["store_writes"] = UserDefault::getInstance()->getWriteCount();
     dump["sounds"] = soundsJson();
     dump["http"] = httpJson();
     dump["log"] = logJson();
@@ -168,23 +170,10 @@ nlohmann::json StateDump::build() {
 bool StateDump::writeFile(const std::string& path) {
     // Log lines and texts may carry bytes from damaged files: they are written as U+FFFD, never thrown on.
     std::string text = build().dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            logLine("dump: cannot write %s", path.c_str());
-            return false;
-        }
-        out << text << '\n';
-        if (!out.good()) {
-            logLine("dump: write to %s failed", path.c_str());
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        logLine("dump: cannot move %s into place", path.c_str());
-        std::remove(temp.c_str());
+    text += '\n';
+    std::string error;
+    if (!replaceFile(path, text, error)) {
+        logLine("dump: cannot write %s (%s)", path.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -56,10 +56,12 @@ struct AttachmentTimeline {
 };
 
 // Draw order keys: each key is a full slot order (slot indices, back to front); an empty order
-// means the setup order.
+// means the order beneath the animation (the setup order when nothing beneath keys one), or the setup
+// order itself when `toSetup` says so (a key whose offsets move nothing).
 struct DrawOrderTimeline {
     std::vector<float> times;
     std::vector<std::vector<int>> orders;
+    std::vector<bool> toSetup;
     int keyAt(float time) const;
 };
 

@@ -459,10 +459,16 @@ void AnimationState::applyTrack(Skeleton& sk, TrackEntry& current) {
             }
             for (const DrawOrderTimeline& tl : anim.drawOrder) {
                 int key = tl.keyAt(time);
-                if (key < 0 || tl.orders[static_cast<size_t>(key)].empty())
+                const size_t at = static_cast<size_t>(key);
+                if (key >= 0 && at < tl.toSetup.size() && tl.toSetup[at]) {
+                    std::vector<int>& order = sk.drawOrder();
+                    order.resize(sk.slots().size());
+                    for (size_t s = 0; s < order.size(); ++s) order[s] = static_cast<int>(s);
+                } else if (key < 0 || tl.orders[at].empty()) {
                     sk.drawOrder() = m_baseOrder;
-                else
-                    sk.drawOrder() = tl.orders[static_cast<size_t>(key)];
+                } else {
+                    sk.drawOrder() = tl.orders[at];
+                }
             }
         }
         if (k > 0) {

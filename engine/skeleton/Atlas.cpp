@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/skeleton/detail/FileText.hpp"
+#include "engine/storage/FileUtils.hpp"
 
 namespace lumi {
 namespace {
@@ -112,7 +113,13 @@ private:
         if (!checkPage()) return false;
         AtlasPage page;
         page.name = std::string(name);
-        page.imagePath = std::string(m_dir) + page.name;
+        // A page is a file of the pack beside the atlas, never a path elsewhere: such a page draws nothing.
+        if (FileUtils::isContentName(page.name))
+            page.imagePath = std::string(m_dir) + page.name;
+        else
+            logLine("skeleton: atlas %.*s line %d: page \"%s\" leaves the content pack; refused",
+                    static_cast<int>(m_where.size()), m_where.data(), m_line,
+                    logging::printable(page.name, 200).c_str());
         pages.push_back(std::move(page));
         m_inRegion = false;
         return true;

@@ -2,16 +2,26 @@
 
 namespace lumi {
 
+bool SkeletonData::addBone(BoneData bone) {
+    if (!m_boneIndex.try_emplace(bone.name, static_cast<int>(bones.size())).second) return false;
+    bones.push_back(std::move(bone));
+    return true;
+}
+
+bool SkeletonData::addSlot(SlotData slot) {
+    if (!m_slotIndex.try_emplace(slot.name, static_cast<int>(slots.size())).second) return false;
+    slots.push_back(std::move(slot));
+    return true;
+}
+
 int SkeletonData::findBone(std::string_view boneName) const {
-    for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i].name == boneName) return static_cast<int>(i);
-    return -1;
+    auto it = m_boneIndex.find(boneName);
+    return it == m_boneIndex.end() ? -1 : it->second;
 }
 
 int SkeletonData::findSlot(std::string_view slotName) const {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].name == slotName) return static_cast<int>(i);
-    return -1;
+    auto it = m_slotIndex.find(slotName);
+    return it == m_slotIndex.end() ? -1 : it->second;
 }
 
 const Skin* SkeletonData::findSkin(std::string_view skinName) const {

@@ -48,13 +48,16 @@ public:
     std::string name;     // file it came from, for logs and the dump
     std::string version;  // the "spine" version string
     float width = 0, height = 0;
-    std::vector<BoneData> bones;
-    std::vector<SlotData> slots;  // in setup draw order
+    std::vector<BoneData> bones;  // add through addBone: the look-up by name is indexed
+    std::vector<SlotData> slots;  // in setup draw order; add through addSlot
     std::vector<Skin> skins;
     std::vector<std::unique_ptr<Attachment>> attachments;  // stable addresses for slots to point at
     std::vector<Animation> animations;                     // in the file's order
     Ref<Atlas> atlas;
 
+    // Appends and indexes by name; false (nothing added) when the name is taken.
+    bool addBone(BoneData bone);
+    bool addSlot(SlotData slot);
     int findBone(std::string_view boneName) const;
     int findSlot(std::string_view slotName) const;
     const Skin* findSkin(std::string_view skinName) const;
@@ -62,6 +65,11 @@ public:
     const Animation* findAnimation(std::string_view animationName) const;
     // Attachment of that name for a slot in a skin, or null.
     const Attachment* attachment(const Skin* skin, int slot, std::string_view attachmentName) const;
+
+private:
+    // Names to indices: a linear search per look-up made a file of 65,536 bones take seconds to load.
+    std::map<std::string, int, std::less<>> m_boneIndex;
+    std::map<std::string, int, std::less<>> m_slotIndex;
 };
 
 }  // namespace lumi

@@ -19,6 +19,11 @@ constexpr const char* kSkeletonError = "Error reading skeleton data file.";
 constexpr double kMaxMagnitude = 1e9;  // larger coordinates, times or angles are corrupt data
 constexpr size_t kMaxBones = 1 << 16;  // property ids keep 24 bits of target
 constexpr int kMaxBonesPerVertex = 64;
+// Tables sized by the slot count: one per skin (its attachments by slot) and one per draw-order key that
+// reorders. A skeleton's whole count of them, times its slots, stays below these; a file asking for more
+// is refused (a few hundred thousand keys of a big skeleton took gigabytes).
+constexpr size_t kMaxSkinSlotEntries = size_t{1} << 20;
+constexpr size_t kMaxDrawOrderEntries = size_t{1} << 22;
 
 // Records the names under the top-level "animations" object in file order (the DOM sorts keys).
 class AnimationOrder : public nlohmann::json_sax<Json> {
@@ -235,7 +240,7 @@ private:
                 m_skipped.insert("transform mode " + inherit);
             else if (inherit != "normal")
                 return bad(ctx + ": unknown transform '" + inherit + "'");
-            data.bones.push_back(std::move(bone));
+            data.addBone(std::move(bone));  // the name was checked above
         }
         return true;
     }
@@ -270,7 +275,7 @@ private:
             else
                 return bad(ctx + ": unknown blend '" + blend + "'");
             if (s.contains("dark")) m_skipped.insert("dark slot colours");
-            data.slots.push_back(std::move(slot));
+            data.addSlot(std::move(slot));
         }
         return true;
     }
@@ -286,7 +291,10 @@ private:
             Skin skin;
             if (!text(s, "name", skin.name, ctx, true)) return false;
             ctx = "skin '" + skin.name + "'";
-            if (data.findSkin(skin.name)) return bad(ctx + " is defined twice");
+            if (!m_skinNames.insert(skin.name).second) return bad(ctx + " is defined twice");
+            if ((data.skins.size() + 1) * data.slots.size() > kMaxSkinSlotEntries)
+                return bad("too many skins for " + std::to_string(data.slots.size()) + " slots (" +
+                           std::to_string(it->size()) + " skins)");
             skin.entries.resize(data.slots.size());
             const Json* slots = member(s, "attachments", Json::value_t::object, ctx);
             if (m_failed) return false;
@@ -641,9 +649,22 @@ private:
             std::vector<int> order;
             const Json* offsets = member(k, "offsets", Json::value_t::array, ctx);
             if (m_failed) return false;
+            // A key with offsets is the setup order with those slots moved: only a key that moves a slot
+            // needs an order of its own, the others point at the setup order.
+            bool moves = false;
+            if (offsets) {
+                for (const Json& o : *offsets) {
+                    auto off = o.is_object() ? o.find("offset") : o.end();
+                    moves = moves || !o.is_object() || (off != o.end() && !(off->is_number() && *off == 0));
+                }
+            }
+            if (moves && (m_drawOrderEntries += static_cast<size_t>(slotCount)) > kMaxDrawOrderEntries)
+                return bad(ctx + ": more keys that reorder than a skeleton of " + std::to_string(slotCount) +
+                           " slots can use (" + std::to_string(keys.size()) + " keys)");
             if (offsets) {
                 // Moved slots take their new places; the others keep their relative order around them.
-                order.assign(static_cast<size_t>(slotCount), -1);
+                // Offsets that move nothing are still checked, but build no order.
+                if (moves) order.assign(static_cast<size_t>(slotCount), -1);
                 std::vector<int> unchanged;
                 int nextOriginal = 0;
                 for (const Json& o : *offsets) {
@@ -657,20 +678,25 @@ private:
                     if (!number(o, "offset", 0, offsetF, ctx)) return false;
                     if (offsetF != std::floor(offsetF) || std::fabs(offsetF) > static_cast<float>(slotCount))
                         return bad(ctx + ": bad offset");
-                    while (nextOriginal < slot) unchanged.push_back(nextOriginal++);
                     int place = slot + static_cast<int>(offsetF);
-                    if (place < 0 || place >= slotCount || order[static_cast<size_t>(place)] != -1)
+                    if (place < 0 || place >= slotCount || (moves && order[static_cast<size_t>(place)] != -1))
                         return bad(ctx + ": offset moves a slot out of range or onto another");
-                    order[static_cast<size_t>(place)] = slot;
+                    if (moves) {
+                        while (nextOriginal < slot) unchanged.push_back(nextOriginal++);
+                        order[static_cast<size_t>(place)] = slot;
+                    }
                     nextOriginal = slot + 1;
                 }
-                while (nextOriginal < slotCount) unchanged.push_back(nextOriginal++);
-                size_t u = 0;
-                for (int& entry : order)
-                    if (entry == -1) entry = unchanged[u++];
+                if (moves) {
+                    while (nextOriginal < slotCount) unchanged.push_back(nextOriginal++);
+                    size_t u = 0;
+                    for (int& entry : order)
+                        if (entry == -1) entry = unchanged[u++];
+                }
             }
             tl.times.push_back(time);
             tl.orders.push_back(std::move(order));
+            tl.toSetup.push_back(offsets && !moves);
         }
         if (tl.times.empty()) return true;
         anim.duration = std::max(anim.duration, tl.times.back());
@@ -684,6 +710,8 @@ private:
     std::string_view m_where;
     bool m_failed = false;
     std::set<std::string> m_skipped;
+    std::set<std::string, std::less<>> m_skinNames;
+    size_t m_drawOrderEntries = 0;  // slot-sized draw orders allocated so far, times the slot count
 };
 
 }  // namespace

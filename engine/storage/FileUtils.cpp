@@ -52,6 +52,8 @@ std::optional<Buffer> readWhole(const std::string& path) {
 
 }  // namespace
 
+bool FileUtils::isContentName(std::string_view name) { return !name.empty() && !leavesAssets(name); }
+
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
     return &instance;

@@ -41,6 +41,9 @@ public:
     std::string getWritablePath() const;
 
     std::string fullPathForFilename(std::string_view name);
+    // True when a name written inside a content file (a particle description's texture, an atlas page)
+    // stays inside the pack: not empty, not absolute, no ".." segment.
+    static bool isContentName(std::string_view name);
     std::vector<std::string> getMissingAssets() const;
 
     // Absolute paths are read as they are; anything else is a content name (see fullPathForFilename).

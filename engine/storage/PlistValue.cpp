@@ -42,6 +42,47 @@ std::optional<double> parseNumber(const std::string& s) {
     return v;
 }
 
+// The deepest element nesting of an XML text, counted before libplist sees it: its reader recurses once
+// per open element, so a file of nothing but "<array>" tags ran it off the end of the stack. Comments,
+// CDATA, processing instructions and the doctype are skipped; "<x/>" opens nothing. The count stops at
+// `limit` + 1: past that nothing more needs to be known.
+int xmlNestingDepth(std::string_view xml, int limit) {
+    int depth = 0, deepest = 0;
+    size_t i = 0;
+    auto skipPast = [&](std::string_view end) {
+        size_t at = xml.find(end, i);
+        i = at == std::string_view::npos ? xml.size() : at + end.size();
+    };
+    while (i < xml.size()) {
+        size_t lt = xml.find('<', i);
+        if (lt == std::string_view::npos) break;
+        i = lt + 1;
+        std::string_view rest = xml.substr(i);
+        if (rest.starts_with("!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.starts_with("?")) {
+            skipPast("?>");
+        } else if (rest.starts_with("!")) {
+            skipPast(">");
+        } else if (rest.starts_with("/")) {
+            depth = depth > 0 ? depth - 1 : 0;
+            skipPast(">");
+        } else {
+            size_t gt = xml.find('>', i);
+            if (gt == std::string_view::npos) break;
+            bool selfClosing = gt > i && xml[gt - 1] == '/';
+            i = gt + 1;
+            if (!selfClosing && ++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit) return deepest;
+            }
+        }
+    }
+    return deepest;
+}
+
 // libplist node -> value. False when the tree is deeper than kMaxDepth.
 bool fromNode(plist_t node, int depth, PlistValue& out) {
     if (depth > kMaxDepth) return false;
@@ -338,6 +379,11 @@ std::optional<PlistValue> parsePlistXml(std::string_view xml, std::string_view o
     if (xml.find('\0') != std::string_view::npos) {
         // XML has no NUL character, and libplist aborts on a string holding one.
         logLine("plist: %s holds a NUL byte: not a valid XML property list", where.c_str());
+        return std::nullopt;
+    }
+    // The <plist> element and a leaf's own element are two levels more than the value tree's depth.
+    if (xmlNestingDepth(xml, kMaxDepth + 2) > kMaxDepth + 2) {
+        logLine("plist: %s nests deeper than %d levels; refused before reading", where.c_str(), kMaxDepth);
         return std::nullopt;
     }
     plist_t rawRoot = nullptr;

@@ -215,6 +215,23 @@ void UserDefault::removeKey(std::string_view key) {
 }
 
 bool UserDefault::flush() {
+    if (!m_coalesce) return writeNow();
+    if (m_dirty) m_writeMarked = true;
+    return m_lastWriteOk;
+}
+
+bool UserDefault::writePendingChanges() {
+    if (!m_writeMarked) return m_lastWriteOk;
+    m_writeMarked = false;
+    return writeNow();
+}
+
+bool UserDefault::writeNow() {
+    m_lastWriteOk = writeFile();
+    return m_lastWriteOk;
+}
+
+bool UserDefault::writeFile() {
     if (!m_dirty) return true;
     if (m_path.empty()) return false;
     if (m_protectFile) {
@@ -249,6 +266,7 @@ bool UserDefault::flush() {
         return false;
     }
     m_dirty = false;
+    ++m_writes;
     return true;
 }
 

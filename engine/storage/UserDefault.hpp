@@ -4,6 +4,8 @@
 //   get<Type>ForKey(key, fallback)   the stored value; the fallback when the key was never written
 //   set<Type>ForKey(key, value)      changes the in-memory value only
 //   flush()                          write-through: replaces the file atomically (temp file, fsync, rename)
+//   setCoalescedWrites(true)         flush() only marks the file for writing; writePendingChanges() (the
+//                                    game's frame loop calls it at the end of every frame) writes it once
 //   allValues()                      every key with its typed value, sorted by key (for the state dump)
 //
 // Types are bool, 32-bit integer, 32-bit float and string. Reading a key as another numeric type converts
@@ -61,7 +63,18 @@ public:
     void removeKey(std::string_view key);
 
     // True when the file now holds every value (or nothing changed since the last successful flush).
+    // With coalesced writes: the write is left for writePendingChanges(); false only when the last write
+    // failed.
     bool flush();
+
+    // Coalesced writes: a host flooding the game with notices, or a launch walking hundreds of keys, each
+    // followed by a flush, made as many whole-file writes with two syncs each on the engine thread. With
+    // it on, the file is written at most once per frame and a crash loses at most that frame's changes.
+    void setCoalescedWrites(bool on) { m_coalesce = on; }
+    // Writes what flush() marked since the last write (nothing when nothing is marked); its result.
+    bool writePendingChanges();
+    // Files this store has written (successful replacements) since it was opened.
+    int getWriteCount() const { return m_writes; }
 
     const Values& allValues() const { return m_values; }
     const std::string& getFilePath() const { return m_path; }
@@ -79,7 +92,14 @@ private:
 
     std::string m_path;
     Values m_values;
+    bool writeNow();   // writeFile, remembering its result
+    bool writeFile();  // the atomic replace itself
+
     bool m_dirty = false;
+    bool m_coalesce = false;
+    bool m_writeMarked = false;
+    bool m_lastWriteOk = true;
+    int m_writes = 0;
     // Set when a corrupt file could not be kept aside: flushing would destroy it, so flushes are refused.
     bool m_protectFile = false;
     std::string m_badCopy;

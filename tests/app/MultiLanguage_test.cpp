@@ -73,6 +73,12 @@ TEST(MultiLanguage, TheTableIsReadOnceAndAgainWhenItsFileChanges) {
 
     std::ofstream(dir + "/MultiLanguage.plist") << "<plist";  // damaged: the key again, not the old text
     EXPECT_EQ(VukMultiLanguageString("phase 1"), "phase 1");
+    // ... and, while it stays as it is, not read again at every look-up.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(VukMultiLanguageString("phase 1"), "phase 1");
+    EXPECT_EQ(files->getReadCount("MultiLanguage.plist"), 3);
+    writeTable("mended");
+    EXPECT_EQ(VukMultiLanguageString("phase 1"), "mended13");
+    EXPECT_EQ(files->getReadCount("MultiLanguage.plist"), 4);
     lumi::UserDefault::destroyInstance();
 }
 

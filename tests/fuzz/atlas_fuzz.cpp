@@ -7,7 +7,10 @@
 
 #include "tests/fuzz/FuzzSupport.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* rawData, size_t rawSize) {
+    const lumi::fuzz::TargetInput input(rawData, rawSize);
+    const uint8_t* data = input.data();
+    const size_t size = input.size();
     lumi::fuzz::QuietLog quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     lumi::Ref<lumi::Atlas> atlas = lumi::Atlas::parse(text, "pages/", "fuzz.atlas");

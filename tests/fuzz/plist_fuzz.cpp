@@ -31,7 +31,10 @@ size_t touchEverything(const lumi::PlistValue& v, int depth) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* rawData, size_t rawSize) {
+    const lumi::fuzz::TargetInput input(rawData, rawSize);
+    const uint8_t* data = input.data();
+    const size_t size = input.size();
     lumi::fuzz::QuietLog quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::optional<lumi::PlistValue> value = lumi::parsePlistXml(text, "fuzz");

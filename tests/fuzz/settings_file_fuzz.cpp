@@ -62,7 +62,10 @@ bool sameValues(const lumi::UserDefault::Values& a, const lumi::UserDefault::Val
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* rawData, size_t rawSize) {
+    const lumi::fuzz::TargetInput input(rawData, rawSize);
+    const uint8_t* data = input.data();
+    const size_t size = input.size();
     lumi::fuzz::QuietLog quiet;
     const fs::path file = scratchDir() / lumi::UserDefault::kFileName;
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -73,7 +73,10 @@ void checkDrawList(const lumi::SkeletonDrawList& list) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* rawData, size_t rawSize) {
+    const lumi::fuzz::TargetInput input(rawData, rawSize);
+    const uint8_t* data = input.data();
+    const size_t size = input.size();
     lumi::fuzz::QuietLog quiet;
     FUZZ_REQUIRE(atlas());
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -2,6 +2,7 @@
 // stop / reset, auto-removal, replayable randomness and the fallbacks for broken description files.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -329,6 +330,40 @@ TEST_F(ParticleSystemTest, EmbeddedTextureIsDecodedAndBadDataFallsBackToTheFileN
     EXPECT_TRUE(logMentions("missing_spark.png"));  // the missing file is reported like any missing asset
     runFor(0.1f);
     EXPECT_GT(bad->getParticleCount(), 0u);  // a texture problem does not silence the emitter
+}
+
+// A description names its texture, and that name is content: a path to anywhere else on the machine
+// (absolute, or climbing out with "..") is refused and never opened, whatever lies there.
+TEST_F(ParticleSystemTest, ATextureNameThatLeavesThePackIsNeverOpened) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("lumi_particle_names_" + std::to_string(::getpid()));
+    fs::create_directories(root / "pack" / "fx");
+    fs::create_directories(root / "outside");
+    const std::string secret = (root / "outside" / "spark.png").string();
+    fs::copy_file(fixture("spark.png"), secret, fs::copy_options::overwrite_existing);
+    std::ifstream in(fixture("burst.plist"));
+    const std::string burst(std::istreambuf_iterator<char>(in), {});
+    const std::string assetsBefore = FileUtils::getInstance()->getAssetsDirectory();
+    FileUtils::getInstance()->setAssetsDirectory((root / "pack").string());
+
+    for (const std::string& name : {secret, std::string("../../outside/spark.png"),
+                                    std::string("fx/../../outside/spark.png"), std::string("/etc/passwd")}) {
+        SCOPED_TRACE(name);
+        logging::clear();
+        std::string text = burst;
+        text.replace(text.find("<string>spark.png</string>"), 26, "<string>" + name + "</string>");
+        const std::string file = (root / "pack" / "fx" / "planted.plist").string();
+        std::ofstream(file) << text;
+        TextureCache::getInstance()->removeAllTextures();
+        auto sys = add(ParticleSystem::create(file));
+        EXPECT_TRUE(sys->isLoaded()) << "the emitter itself is fine";
+        EXPECT_EQ(sys->getTexture(), nullptr);
+        EXPECT_EQ(FileUtils::getInstance()->getReadCount(secret), 0);
+        EXPECT_TRUE(logMentions("leaves the content pack", "planted.plist"));
+        sys->removeFromParent();
+    }
+    FileUtils::getInstance()->setAssetsDirectory(assetsBefore);
+    fs::remove_all(root);
 }
 
 }  // namespace

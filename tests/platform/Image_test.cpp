@@ -3,6 +3,7 @@
 #include "engine/platform/Image.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,54 @@ std::vector<uint8_t> pngWithoutEnd() {
     auto bytes = readBytes(path);
     bytes.resize(bytes.size() - 12);
     return bytes;
+}
+
+// The shared picture used to go through "<file>.part-<pid>-<n>": a link planted under that guessable name
+// was followed and its target overwritten.
+TEST(Image, SavingNeverFollowsALinkPlantedBesideThePicture) {
+    namespace fs = std::filesystem;
+    const std::string path = testing::scratchPath("planted.png");
+    const std::string victim = testing::scratchPath("planted-victim.txt");
+    std::ofstream(victim) << "keep me";
+    std::vector<std::string> planted;
+    for (int n = 0; n < 16; ++n)
+        planted.push_back(path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    for (const auto& p : planted) {
+        fs::remove(p);
+        fs::create_symlink(victim, p);
+    }
+    ASSERT_TRUE(Image(4, 4).savePng(path));
+    auto kept = readBytes(victim);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(Image::loadFile(path)->size(), (PixelSize{4, 4}));
+    for (const auto& p : planted) fs::remove(p);
+}
+
+// Every decoded picture counts against one budget of pixel memory: the side cap let a handful of small
+// files of 8192 x 8192 pixels (256 MB each once decoded) take gigabytes between them.
+TEST(Image, DecodingStaysWithinTheBudgetOfPictureMemory) {
+    const std::string path = testing::scratchPath("budget.png");
+    ASSERT_TRUE(Image(256, 256).savePng(path));  // 256 KB of pixels, a few hundred bytes of file
+    const auto bytes = readBytes(path);
+    const size_t budgetBefore = Image::decodedBudget();
+    EXPECT_GE(budgetBefore, size_t{512} << 20) << "the game's own pictures need room";
+    EXPECT_LT(budgetBefore, size_t{1} << 30);
+    Image::setDecodedBudget(Image::liveBytes() + (size_t{600} << 10));  // room for two of them, not three
+    logging::clear();
+    {
+        std::optional<Image> first = Image::decode(bytes);
+        std::optional<Image> second = Image::loadFile(path);
+        ASSERT_TRUE(first && second);
+        EXPECT_FALSE(Image::decode(bytes)) << "a third would pass the budget";
+        EXPECT_FALSE(Image::loadFile(path));
+        EXPECT_TRUE(logHas("past the budget of"));
+        Image copy = *first;  // copies hold pixels too
+        first.reset();
+        EXPECT_FALSE(Image::decode(bytes));
+    }
+    EXPECT_TRUE(Image::decode(bytes)) << "room again once the pictures are gone";
+    Image::setDecodedBudget(budgetBefore);
 }
 
 TEST(Image, PngWithAlphaSurvivesAWriteAndRead) {

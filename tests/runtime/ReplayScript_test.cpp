@@ -73,12 +73,45 @@ TEST(ReplayScript, BadLineReportsItsNumber) {
         {"host\n", "line 1:"},
         {"screenshot\n", "line 1:"},
         {"frames 1.5\n", "line 1:"},
+        {"frames 216001\n", "line 1: usage: frames COUNT (a whole number from 0 to 216000)"},
+        {"frames -1\n", "line 1: usage: frames COUNT"},
+        {"frames 10 20\n", "line 1: usage: frames COUNT"},
+        // The echo of a bad line is printable and short, whatever the line held.
+        {"\x1b[2Jjump\n", "line 1: unknown command '\\x1b[2Jjump'"},
     };
     for (const auto& c : cases) {
         auto r = parseReplayScript(c.script);
         ASSERT_TRUE(r.error) << c.script;
         EXPECT_EQ(r.error->rfind(c.error, 0), 0u) << c.script << " -> " << *r.error;
     }
+}
+
+TEST(ReplayScript, LongRunsAndPathsOfUnnamedNodes) {
+    struct Case {
+        const char* line;
+        ReplayOp op;
+        const char* name;      // expected name ("" for none)
+        float number;          // expected first number (-1 for none)
+    } cases[] = {
+        // `wait 3600` is 216000 frames: `frames` may ask for as many.
+        {"frames 216000", ReplayOp::Frames, "", 216000},
+        {"frames 100001", ReplayOp::Frames, "", 100001},
+        // "#i" names an unnamed node in a path; a comment needs white space before its '#'.
+        {"tapnode MainScreen/#3/playButton", ReplayOp::TapNode, "MainScreen/#3/playButton", -1},
+        {"tapnode #2", ReplayOp::TapNode, "#2", -1},
+        {"tapnode Phase1/#0 # the first child", ReplayOp::TapNode, "Phase1/#0", -1},
+        {"tapnode a#b\t#comment", ReplayOp::TapNode, "a#b", -1},
+        {"host ScaleMyView 40# not a comment", ReplayOp::Host, "ScaleMyView", -1},
+    };
+    for (const auto& c : cases) {
+        auto r = parseReplayScript(c.line);
+        ASSERT_FALSE(r.error) << c.line << " -> " << *r.error;
+        ASSERT_EQ(r.commands.size(), 1u) << c.line;
+        EXPECT_EQ(r.commands[0].op, c.op) << c.line;
+        EXPECT_EQ(r.commands[0].name, c.name) << c.line;
+        if (c.number >= 0) EXPECT_FLOAT_EQ(r.commands[0].numbers.at(0), c.number) << c.line;
+    }
+    EXPECT_EQ(parseReplayScript("host ScaleMyView 40# not a comment").commands.at(0).other, "40# not a comment");
 }
 
 TEST(ReplayScript, EmptyAndCommentOnlyScriptsHaveNoCommands) {

@@ -74,6 +74,32 @@ TEST(Atlas, SeveralPagesAndOptionalLines) {
     EXPECT_FLOAT_EQ(two->u, 0.5f);
 }
 
+// Page names are content names: an atlas never points the texture loader at a file outside the pack.
+TEST(Atlas, PagesNamingFilesOutsideThePackAreRefused) {
+    logging::setEchoToStderr(false);
+    for (const char* name : {"/etc/shadow", "../../etc/shadow", "pages/../../x.png", ".."}) {
+        SCOPED_TRACE(name);
+        logging::clear();
+        const std::string text = std::string(name) + "\nsize: 32,32\none\n  xy: 0, 0\n  size: 4, 4\n";
+        for (const char* folder : {"", "/pack/"}) {
+            Ref<Atlas> atlas = Atlas::parse(text, folder, "planted.atlas");
+            ASSERT_TRUE(atlas) << "the regions still read";
+            EXPECT_EQ(atlas->pages()[0].imagePath, "") << folder;
+            ASSERT_TRUE(atlas->findRegion("one"));
+        }
+        bool logged = false;
+        for (const auto& e : logging::entries())
+            logged = logged || (e.text.find("planted.atlas") != std::string::npos &&
+                                e.text.find("leaves the content pack") != std::string::npos);
+        EXPECT_TRUE(logged);
+    }
+    // Names that only look odd stay.
+    Ref<Atlas> fine = Atlas::parse("..a.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 4, 4\n", "/pack/");
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->pages()[0].imagePath, "/pack/..a.png");
+    logging::setEchoToStderr(true);
+}
+
 TEST(Atlas, MalformedTextLogsTheErrorAndYieldsNothing) {
     const char* page = "p.png\nsize: 16, 16\n";
     struct Case {

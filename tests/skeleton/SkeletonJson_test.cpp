@@ -87,6 +87,29 @@ TEST(SkeletonJson, DrawOrderOffsetsBecomeFullOrders) {
     EXPECT_TRUE(tl.orders[1].empty());
 }
 
+// Keys whose offsets move nothing are the setup order, without an order of their own; a key without
+// offsets is the order beneath.
+TEST(SkeletonJson, DrawOrderKeysThatMoveNothingShareTheSetupOrder) {
+    const char* json = R"({"skeleton":{"spine":"3.8.99"},"bones":[{"name":"root"}],
+        "slots":[{"name":"a","bone":"root"},{"name":"b","bone":"root"},{"name":"c","bone":"root"}],
+        "animations":{"still":{"drawOrder":[
+            {"offsets":[]}, {"time":1,"offsets":[{"slot":"b","offset":0}]}, {"time":2},
+            {"time":3,"offsets":[{"slot":"a","offset":2}]}]}}})";
+    Ref<SkeletonData> data = SkeletonJson::parse(json, nullptr);
+    ASSERT_TRUE(data);
+    const auto& tl = data->animations[0].drawOrder.at(0);
+    for (size_t k = 0; k < 3; ++k) EXPECT_TRUE(tl.orders[k].empty()) << k;
+    EXPECT_EQ(tl.toSetup, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(tl.orders[3], (std::vector<int>{1, 2, 0}));
+    // Offsets that move nothing are still checked.
+    test::LogCapture log;
+    EXPECT_FALSE(SkeletonJson::parse(R"({"skeleton":{"spine":"3.8.99"},"bones":[{"name":"root"}],
+        "slots":[{"name":"a","bone":"root"}],
+        "animations":{"x":{"drawOrder":[{"offsets":[{"slot":"nobody","offset":0}]}]}}})",
+                                     nullptr));
+    EXPECT_NE(log.joined().find("unknown slot 'nobody'"), std::string::npos) << log.joined();
+}
+
 TEST(SkeletonJson, RegionMissingFromTheAtlasIsKeptUndrawn) {
     test::LogCapture log;
     Ref<Atlas> atlas = Atlas::parse("p.png\nsize: 4, 4\nother\n  xy: 0, 0\n  size: 4, 4\n");

@@ -20,6 +20,20 @@ std::string doc(std::string_view body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + std::string(body) + "</plist>";
 }
 
+std::string repeated(std::string_view piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Arrays inside arrays, `levels` below the outermost one.
+PlistValue nested(int levels) {
+    PlistValue v{PlistValue::Array{}};
+    for (int i = 0; i < levels; ++i) v = PlistValue(PlistValue::Array{std::move(v)});
+    return v;
+}
+
 class PlistTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,6 +111,9 @@ TEST_F(PlistTest, RejectsWhatIsNotAPropertyList) {
         {"truncated in a dict", doc("<dict><key>a</key><integer>1</integer>").substr(0, 70)},
         {"cut mid-tag", doc("<dict><key>a</key><integer>1</integer></dict>").substr(0, 95)},
         {"a thousand nested arrays", doc(deep)},
+        // libplist's reader recurses per open element: 180,000 of them (1.3 MB) overflowed its stack.
+        {"180000 open arrays", "<plist version=\"1.0\">" + repeated("<array>", 180000)},
+        {"180000 open dicts after a comment", "<!-- x --><plist>" + repeated("<dict><key>k</key>", 180000)},
         // XML has no NUL character; libplist would abort on one inside a string.
         {"a NUL byte inside a string", fixture("string_with_nul.plist")},
     };
@@ -114,6 +131,13 @@ TEST_F(PlistTest, EdgeDocumentsThatStillParse) {
         PlistValue expected;
     } cases[] = {
         {"scalar root", doc("<string>alone</string>"), PlistValue("alone")},
+        // Tags inside comments and CDATA, and empty elements, open no level.
+        {"deep tags in a comment", doc("<!--" + repeated("<array>", 100000) + "--><true/>"), PlistValue(true)},
+        {"deep tags in CDATA", doc("<string><![CDATA[" + repeated("<dict>", 100000) + "]]></string>"),
+         PlistValue(repeated("<dict>", 100000))},
+        {"many empty arrays", doc("<array>" + repeated("<array/>", 100000) + "</array>"),
+         PlistValue(PlistValue::Array(100000, PlistValue(PlistValue::Array{})))},
+        {"nested as deep as allowed", doc(repeated("<array>", 257) + repeated("</array>", 257)), nested(256)},
         {"array root", doc("<array><true/><integer>3</integer></array>"),
          PlistValue(PlistValue::Array{PlistValue(true), PlistValue(3)})},
         {"empty dict", doc("<dict/>"), PlistValue(PlistValue::Dict{})},

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -290,6 +292,99 @@ TEST_F(UserDefaultTest, LeftoverTemporaryFilesAreRemovedOnOpen) {
     UserDefault store(storePath());
     EXPECT_EQ(store.getIntegerForKey("SpineIndex"), 7);
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"UserDefault.plist", "UserDefault.plist.tmp-notours"}));
+}
+
+// A temporary file is swept only when its writer (the process id in its name) has gone, or it is old:
+// another copy of the game may be in the middle of its own save.
+TEST_F(UserDefaultTest, OnlyTemporaryFilesOfWritersThatAreGoneOrOldAreSwept) {
+    namespace fs = std::filesystem;
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string live = std::to_string(::getppid());  // the test runner: running all along
+    struct Case {
+        std::string name;
+        bool old;
+        bool swept;
+    } cases[] = {
+        {"UserDefault.plist.tmp-" + live + "-Ab12Cd", false, false},
+        {"UserDefault.plist.tmp-" + std::to_string(dead) + "-Ab12Cd", false, true},
+        {"UserDefault.plist.tmp-" + live + "-Xy98Zw", true, true},
+        {"UserDefault.plist.tmp-x1-Ab12Cd", true, false},  // not a name the store makes
+    };
+    writeOldStore();
+    for (const auto& c : cases) {
+        dir.write(c.name, "a save in progress");
+        if (c.old) fs::last_write_time(dir.file(c.name), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    UserDefault store(storePath());
+    EXPECT_EQ(store.getIntegerForKey("SpineIndex"), 7);
+    for (const auto& c : cases) EXPECT_EQ(dir.exists(c.name), !c.swept) << c.name;
+}
+
+// Two copies of the game on one data directory: the second one starting while the first is between
+// writing its temporary file and renaming it must not take the first one's save away.
+TEST_F(UserDefaultTest, ASecondProcessStartingMidSaveLeavesTheFirstOnesSave) {
+    writeOldStore();
+    int atRename[2], goOn[2];
+    ASSERT_EQ(::pipe(atRename), 0);
+    ASSERT_EQ(::pipe(goOn), 0);
+    pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        UserDefault first(storePath());
+        first.setStringForKey("saved by", "the first copy");
+        first.setFlushFaultHook([&](Stage stage) {
+            if (stage == Stage::Rename) {
+                char c = 'r';
+                (void)!::write(atRename[1], &c, 1);
+                (void)!::read(goOn[0], &c, 1);
+            }
+            return 0;
+        });
+        ::_exit(first.flush() ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(atRename[0], &c, 1), 1);
+    {
+        UserDefault second(storePath());  // opens the store, sweeping what it thinks is left over
+        EXPECT_EQ(second.getIntegerForKey("SpineIndex"), 7);
+    }
+    ASSERT_EQ(::write(goOn[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy's save failed";
+    for (int fd : {atRename[0], atRename[1], goOn[0], goOn[1]}) ::close(fd);
+    UserDefault after(storePath());
+    EXPECT_EQ(after.getStringForKey("saved by"), "the first copy");
+}
+
+TEST_F(UserDefaultTest, CoalescedFlushesWriteOnceWhenThePendingChangesAreWritten) {
+    writeOldStore();
+    UserDefault store(storePath());
+    store.setCoalescedWrites(true);
+    const int before = store.getWriteCount();
+    for (int i = 0; i < 100; ++i) {
+        store.setFloatForKey("Scale_Ratio", i % 2 ? 0.61f : 0.41f);
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(dir.read(UserDefault::kFileName), oldBytes) << "nothing written before the end of the frame";
+    EXPECT_TRUE(store.writePendingChanges());
+    EXPECT_EQ(store.getWriteCount(), before + 1);
+    EXPECT_FLOAT_EQ(UserDefault(storePath()).getFloatForKey("Scale_Ratio"), 0.61f);
+    EXPECT_TRUE(store.writePendingChanges());  // nothing marked: nothing written
+    EXPECT_EQ(store.getWriteCount(), before + 1);
+
+    // A failed write is reported by the next flush, and tried again at the next frame's end.
+    store.setFlushFaultHook([](Stage s) { return s == Stage::Sync ? EIO : 0; });
+    store.setIntegerForKey("SpineIndex", 9);
+    store.flush();
+    EXPECT_FALSE(store.writePendingChanges());
+    EXPECT_FALSE(store.flush());
+    store.setFlushFaultHook(nullptr);
+    EXPECT_TRUE(store.writePendingChanges());
+    EXPECT_EQ(UserDefault(storePath()).getIntegerForKey("SpineIndex"), 9);
 }
 
 TEST_F(UserDefaultTest, TheSharedStoreLivesInTheWritableDirectory) {

@@ -80,7 +80,8 @@ GameRun runGame(const std::string& script, const GameRunOptions& options) {
 
     std::string cmd;
     if (options.timeoutSeconds > 0) cmd = "timeout -k 5 " + std::to_string(options.timeoutSeconds) + " ";
-    cmd += shellQuote(binaryDir() + "/lumivessa") + " --headless --replay " + shellQuote(scriptPath) + " --dump " +
+    cmd += shellQuote(binaryDir() + "/lumivessa") + " --headless --replay " +
+           shellQuote(options.replayPath.empty() ? scriptPath : options.replayPath) + " --dump " +
            shellQuote(dumpPath) + " --data-dir " + shellQuote(run.dataDir) + " --assets " +
            shellQuote(options.assets.empty() ? assetsDirectory() : options.assets);
     bool endpointGiven = false;

@@ -21,6 +21,7 @@ struct GameRunOptions {
     bool analytics = false;              // false adds --no-analytics (unless an endpoint is given)
     std::string assets;                  // empty: the built content pack
     double timeoutSeconds = 0;           // > 0: the run is killed after this long (exit code 124)
+    std::string replayPath;              // given: the game reads this file as its script, not `script`
 };
 
 struct TempFolder;
