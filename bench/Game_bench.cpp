@@ -1,6 +1,7 @@
-// The whole game's figures: cold start to the first frame, a scene switch, the busiest scene's update and
-// draw CPU per frame (draw against a raw SDL batch of the same sprites, measured in the same loop),
-// headless simulation speed, peak memory and how often skeleton files are parsed in a run.
+// The game in this process and headless: the busiest scene's update and draw CPU per frame (draw against
+// a raw SDL batch of the very triangles it sent, measured in the same loop), headless simulation speed and
+// its memory peak, and how often skeleton files are parsed in a run. What a player sees in a window
+// (start, scene changes, memory, fill, frame rate) is measured by Window_bench.cpp.
 //
 // Scenes are taken from the navigation table, so a scene built later is measured as soon as it lands; the
 // busiest is the one with the most nodes once it has settled. Run under Xvfb or with off-screen EGL:
@@ -34,7 +35,6 @@
 #include "engine/platform/GpuDevice.hpp"
 #include "engine/platform/RawQuadBatch.hpp"
 #include "engine/render/Renderer.hpp"
-#include "engine/render/Sprite.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/storage/FileUtils.hpp"
 #include "engine/storage/UserDefault.hpp"
@@ -205,19 +205,6 @@ std::string runBusiestScene() {
 
 // --- benchmarks ------------------------------------------------------------------------------------------
 
-void BM_ColdStartToFirstFrame(benchmark::State& state) {
-    // A whole process: exec, engine start, content lookup, the launch and its first frame, and exit.
-    double total = 0;
-    for (auto _ : state) {
-        ChildRun run = runGameProcess({"--frames", "1"});
-        if (run.exitCode != 0) state.SkipWithError("the game did not run");
-        total += run.wallSeconds;
-        state.SetIterationTime(run.wallSeconds);
-    }
-    state.counters["start_ms"] = total / double(state.iterations()) * 1e3;
-}
-BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
 void BM_SkeletonParsesPerRun(benchmark::State& state) {
     if (!theGame().start()) return state.SkipWithError("no GPU device");
     // The first use of the in-process game, so the count is a whole run's: every scene once, then every
@@ -242,20 +229,6 @@ void BM_SkeletonParsesPerRun(benchmark::State& state) {
 }
 BENCHMARK(BM_SkeletonParsesPerRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_SceneSwitch(benchmark::State& state) {
-    if (!theGame().start()) return state.SkipWithError("no GPU device");
-    // Main screen and level screen in turn, every picture dropped first as the main screen's play button
-    // does: building the scene, loading its pictures, the frame that swaps it in.
-    bool toLevels = true;
-    for (auto _ : state) {
-        lumi::TextureCache::getInstance()->removeAllTextures();
-        InProcess::switchTo(toLevels ? levelScreenScene() : mainScreenScene());
-        toLevels = !toLevels;
-    }
-    state.counters["nodes"] = double(countNodes(lumi::Director::getInstance()->getRunningScene()));
-}
-BENCHMARK(BM_SceneSwitch)->Unit(benchmark::kMillisecond)->Iterations(60);
-
 void BM_BusiestSceneUpdate(benchmark::State& state) {
     if (!theGame().start()) return state.SkipWithError("no GPU device");
     std::string name = runBusiestScene();
@@ -271,44 +244,34 @@ void BM_BusiestSceneUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestSceneUpdate)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
-// The raw baseline for a scene: each visible sprite's quad, in tree order, batched while the texture stays.
+// The raw baseline for a scene: every batch our renderer sent for one frame of it (sprites, labels,
+// skeletons, particles, meters, render targets' contents), kept and handed to SDL_RenderGeometry as is.
 struct RawBatches {
     struct Batch {
-        lumi::Texture* texture = nullptr;
+        lumi::GpuTexture* texture = nullptr;
         std::vector<lumi::GpuVertex> vertices;
         std::vector<int> indices;
     };
     std::vector<Batch> batches;
-    size_t sprites = 0;
+    size_t triangles = 0;
 
-    void collect(lumi::Node* node, const lumi::Affine& view, uint8_t parentOpacity) {
-        if (!node->isVisible()) return;
-        uint8_t opacity = uint8_t(int(node->getOpacity()) * parentOpacity / 255);
-        if (auto* sprite = dynamic_cast<lumi::Sprite*>(node); sprite && sprite->getTexture()) {
-            if (batches.empty() || batches.back().texture != sprite->getTexture())
-                batches.push_back({sprite->getTexture(), {}, {}});
-            auto& b = batches.back();
-            lumi::Affine m = view * sprite->getNodeToWorldTransform();
-            lumi::Size size = sprite->getContentSize();
-            auto v = [&](float x, float y, float u, float t) {
-                lumi::Vec2 p = m.apply({x, y});
-                return lumi::GpuVertex{p.x, p.y, 255, 255, 255, opacity, u, t};
-            };
-            int base = int(b.vertices.size());
-            b.vertices.push_back(v(0, 0, 0, 1));
-            b.vertices.push_back(v(size.width, 0, 1, 1));
-            b.vertices.push_back(v(size.width, size.height, 1, 0));
-            b.vertices.push_back(v(0, size.height, 0, 0));
-            b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            ++sprites;
-        }
-        for (const auto& c : node->getChildren()) collect(c.get(), view, opacity);
+    void capture(lumi::Node* scene) {
+        batches.clear();
+        triangles = 0;
+        auto& renderer = lumi::Renderer::getInstance();
+        renderer.setBatchObserver([this](lumi::GpuTexture* tex, std::span<const lumi::GpuVertex> v,
+                                         std::span<const int> i, const lumi::GpuBlend&) {
+            batches.push_back({tex, {v.begin(), v.end()}, {i.begin(), i.end()}});
+            triangles += i.size() / 3;
+        });
+        renderer.drawFrame(scene);
+        renderer.setBatchObserver({});
     }
 
     void draw(lumi::GpuDevice& device) {
         device.setTarget(nullptr);
         device.clear({0, 0, 0, 255});
-        for (auto& b : batches) drawRawQuadBatch(device, b.texture->gpu(device), b.vertices, b.indices);
+        for (auto& b : batches) drawRawQuadBatch(device, b.texture, b.vertices, b.indices);
         device.present();
     }
 };
@@ -318,13 +281,14 @@ void BM_BusiestSceneDrawOverRaw(benchmark::State& state) {
     std::string name = runBusiestScene();
     auto* scene = lumi::Director::getInstance()->getRunningScene();
     auto& device = *theGame().device;
-    RawBatches raw;
-    raw.collect(scene, lumi::Renderer::designToTarget(lumi::kDesignSize, device.targetSize()), 255);
     auto ours = [&] {
         lumi::Renderer::getInstance().drawFrame(scene);
         device.present();
     };
-    for (int i = 0; i < 5; ++i) ours(), raw.draw(device);  // uploads and driver warm-up
+    for (int i = 0; i < 5; ++i) ours();  // uploads and driver warm-up
+    RawBatches raw;
+    raw.capture(scene);
+    for (int i = 0; i < 5; ++i) ours(), raw.draw(device);
     // Both in one loop, frame by frame, so drift of the machine hits them alike.
     double oursCpu = 0, rawCpu = 0;
     for (auto _ : state) {
@@ -340,7 +304,7 @@ void BM_BusiestSceneDrawOverRaw(benchmark::State& state) {
     state.counters["ours_ms"] = oursCpu / n * 1e3;
     state.counters["raw_ms"] = rawCpu / n * 1e3;
     state.counters["ratio"] = rawCpu > 0 ? oursCpu / rawCpu : 0;
-    state.counters["sprites"] = double(raw.sprites);
+    state.counters["triangles"] = double(raw.triangles);
     state.counters["raw_batches"] = double(raw.batches.size());
     state.counters["batches"] = double(lumi::Renderer::getInstance().lastFrameStats().batches);
 }
@@ -368,7 +332,7 @@ void BM_HeadlessMonkey(benchmark::State& state) {
         state.SetIterationTime(run.wallSeconds);
     }
     state.counters["realtime_x"] = wall > 0 ? simulated / wall : 0;
-    state.counters["peak_rss_mb"] = double(peak) / 1024.0;
+    state.counters["headless_peak_rss_mb"] = double(peak) / 1024.0;
 }
 BENCHMARK(BM_HeadlessMonkey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -4,6 +4,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/InstantActions.hpp"
 #include "engine/core/IntervalActions.hpp"
+#include "engine/render/TextureCache.hpp"
 
 lumi::Ref<RoundFadeTransition> RoundFadeTransition::create(float t, lumi::Ref<lumi::Scene> incoming) {
     auto transition = lumi::makeRef<RoundFadeTransition>();
@@ -16,6 +17,8 @@ void RoundFadeTransition::startTransition() {
     lumi::Scene* out = getOutScene();
     in->setVisible(false);
     m_mask = lumi::Sprite::create(kMaskFile);
+    // Every scene change shows it: not worth decoding again after each one.
+    lumi::TextureCache::getInstance()->keepAcrossScenes(kMaskFile);
     m_mask->setName("roundMask");
     m_mask->setPosition(512, 384);
     m_mask->setScale(kOpenScale);

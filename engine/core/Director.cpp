@@ -161,6 +161,7 @@ void Director::applyNextScene() {
         }
     }
     m_running = next;
+    m_swappedThisFrame = true;
     if (!next->isRunning()) next->onEnter();
     if (!nextTransition) next->onEnterTransitionDidFinish();
     if (prev) deferRelease(std::move(prev));
@@ -177,6 +178,10 @@ void Director::mainLoop(float dt) {
     if (!m_paused) m_scheduler.update(dt);
     if (m_next) applyNextScene();
     drainDeferred();
+    if (m_swappedThisFrame) {
+        m_swappedThisFrame = false;
+        for (auto& listener : m_swapListeners) listener();
+    }
     if (m_endOfFrame) m_endOfFrame();
 }
 
@@ -318,6 +323,7 @@ void Director::end() {
     m_touches.clear();
     m_scheduler.unscheduleAll();
     drainDeferred();
+    m_swappedThisFrame = false;
     m_hook = nullptr;
     m_endOfFrame = nullptr;
     m_totalTime = 0;

@@ -12,6 +12,8 @@
 // now (null for the first scene) and the real incoming scene (for a transition, the scene inside it).
 // A replaced or popped scene leaves (onExit) and is cleaned up (its actions and timers stop); a scene
 // covered by a push only leaves, and comes back with popScene.
+// Swap listeners run at the end of every frame in which the running scene changed (into or out of a
+// transition), after the scene that left has been let go: caches drop what no live scene uses then.
 // Input: touches and the back key go to the running scene's nodes (see Layer.hpp, TouchHandler.hpp);
 // nothing is delivered while a transition runs.
 
@@ -54,6 +56,8 @@ public:
     void setSceneChangeHook(SceneChangeHook hook) { m_hook = std::move(hook); }
     // Runs at the end of every frame, after everything the frame did (the runtime writes the settings there).
     void setEndOfFrameHook(std::function<void()> hook) { m_endOfFrame = std::move(hook); }
+    // Engine caches register once; listeners stay for the whole run (end() keeps them).
+    void addSceneSwapListener(std::function<void()> listener) { m_swapListeners.push_back(std::move(listener)); }
     bool isSceneOnStack(const Scene* scene) const;
     // Called by TransitionScene::finish(): its incoming scene takes over at the end of the frame.
     void transitionFinished(TransitionScene* transition);
@@ -102,6 +106,8 @@ private:
     std::vector<Ref<RefCounted>> m_deferred;
     SceneChangeHook m_hook;
     std::function<void()> m_endOfFrame;
+    std::vector<std::function<void()>> m_swapListeners;
+    bool m_swappedThisFrame = false;
 
     struct TrackedTouch {
         Vec2 start, last;

@@ -264,6 +264,24 @@ bool Image::savePng(const std::string& path) const {
     return true;
 }
 
+bool Image::isOpaque() const {
+    if (empty()) return false;
+    // Eight pixels' alpha at a time: the AND of the words keeps 0xff in each alpha byte only if all are.
+    const uint8_t* p = m_pixels.data();
+    const size_t n = m_pixels.size();
+    size_t i = 0;
+    uint64_t all = ~uint64_t{0};
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        all &= w[0] & w[1] & w[2] & w[3];
+        if ((all & 0xff000000ff000000ull) != 0xff000000ff000000ull) return false;
+    }
+    for (; i < n; i += 4)
+        if (p[i + 3] != 255) return false;
+    return true;
+}
+
 Color4B Image::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
     const uint8_t* p = m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4;

@@ -53,6 +53,8 @@ public:
     uint8_t* data() { return m_pixels.data(); }
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
 
+    // Every pixel at alpha 255 (false for an empty image).
+    bool isOpaque() const;
     Color4B at(int x, int y) const;
     void set(int x, int y, Color4B c);
     void fill(Color4B c);

@@ -9,11 +9,19 @@
 //   flush         sends the pending batch; the renderer calls it at the end of a frame or target
 //   setRecording  keep the batches instead of sending them, with a signature of what they draw, so a
 //                 frame equal to the last one can be skipped (submitRecorded sends them after all)
+//   clearFirst    the target is cleared before the first draw, unless that draw is an opaque picture
+//                 that covers the whole target (a background): then the clear would only be overdrawn
+//
+// Opaque pictures (every pixel alpha 255) drawn at full opacity with the usual "over" blend replace what
+// is under them: they go to the device without blending, which gives the same pixels for less work.
+// stats() counts the pixels the frame's triangles cover inside the target (what a software rasteriser
+// pays for), and how many of them were blended.
 //
 // Without a device (headless) every call returns at once: nothing is drawn, nothing is kept.
 // Colours passed in are straight (tint, opacity); they are premultiplied here for premultiplied textures.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -35,7 +43,17 @@ struct RenderStats {
     uint64_t quads = 0;
     uint64_t triangles = 0;
     uint64_t batches = 0;
+    double filledPixels = 0;   // covered by the frame's triangles, clipped to the target
+    double blendedPixels = 0;  // the part of those drawn with blending
+    bool cleared = false;      // false when an opaque background made the clear unnecessary
+    double targetPixels = 0;
+    // Filled pixels in screens of the target's size.
+    double screensFilled() const { return targetPixels > 0 ? filledPixels / targetPixels : 0; }
 };
+
+// Sees every batch as it goes to the device (a benchmark's raw twin of a frame is made from them).
+using BatchObserver = std::function<void(GpuTexture* texture, std::span<const GpuVertex> vertices,
+                                         std::span<const int> indices, const GpuBlend& blend)>;
 
 class RenderContext {
 public:
@@ -45,7 +63,9 @@ public:
     RenderContext& operator=(const RenderContext&) = delete;
 
     // Starts over for a new frame or target (pending work must have been flushed).
-    void reset(GpuDevice* device, const Affine& view);
+    void reset(GpuDevice* device, const Affine& view, PixelSize target = {});
+    // Clears the target with `color` before the first draw (see above); flush() clears if nothing drew.
+    void clearFirst(Color4B color);
     GpuDevice* device() const { return m_device; }
     const Affine& view() const { return m_view; }
 
@@ -56,6 +76,7 @@ public:
     void drawTriangles(Texture* tex, const Affine& world, std::span<const TexVertex> vertices,
                        std::span<const int> indices, BlendFunc blend);
 
+    void setBatchObserver(const BatchObserver* observer) { m_observer = observer; }
     void setColorMask(ColorMask mask) { m_mask = mask; }
     ColorMask colorMask() const { return m_mask; }
 
@@ -69,16 +90,24 @@ public:
 
 private:
     // Makes (tex, blend) the current batch, flushing the previous one if it differs.
-    bool prepare(Texture* tex, BlendFunc blend, GpuTexture*& gpuOut, bool& premultiplied);
+    // `opaqueSource`: the draw's colour is at full alpha, so an opaque texture needs no blending.
+    bool prepare(Texture* tex, BlendFunc blend, bool opaqueSource, GpuTexture*& gpuOut, bool& premultiplied);
+    void countFill(const GpuVertex* polygon, int n, const GpuBlend& blend);
+    void clearIfPending();
 
     GpuDevice* m_device = nullptr;
     Affine m_view;
+    PixelSize m_target;
     ColorMask m_mask;
+    const BatchObserver* m_observer = nullptr;
+    bool m_clearPending = false;
+    Color4B m_clearColor;
     GpuTexture* m_batchTexture = nullptr;
     GpuBlend m_batchBlend;
     const Texture* m_batchSource = nullptr;  // what the open batch was prepared for
     BlendFunc m_batchFunc;
     ColorMask m_batchMask;
+    bool m_batchOpaqueSource = false;
     bool m_batchOpen = false;
     std::vector<GpuVertex> m_vertices;
     std::vector<int> m_indices;
@@ -91,6 +120,7 @@ private:
         std::vector<int> indices;
     };
     bool m_recording = false;
+    bool m_recordedClear = false;  // a clear was due before the recorded batches
     std::vector<RecordedBatch> m_recorded;
     uint64_t m_signature = 0;
 };

@@ -4,8 +4,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
 
 namespace lumi {
+namespace {
+constexpr double kUploadBudgetMs = 3.0;
+}  // namespace
 
 Renderer& Renderer::getInstance() {
     static Renderer s;
@@ -53,7 +57,7 @@ Vec2 Renderer::windowToDesign(Vec2 p, PixelSize window) {
     return {p.x * design.width / float(window.width), (float(window.height) - p.y) * design.height / float(window.height)};
 }
 
-RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affine& view) {
+RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affine& view, PixelSize size) {
     if (!m_stack.empty()) m_stack.back().ctx->flush();
     std::unique_ptr<RenderContext> ctx;
     if (!m_spare.empty()) {
@@ -62,7 +66,8 @@ RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affin
     } else {
         ctx = std::make_unique<RenderContext>();
     }
-    ctx->reset(device, view);
+    ctx->reset(device, view, size);
+    ctx->setBatchObserver(&m_observer);
     if (device) device->setTarget(target);
     m_stack.push_back({std::move(ctx), target});
     return *m_stack.back().ctx;
@@ -80,8 +85,12 @@ void Renderer::pop() {
 
 void Renderer::drawFrame(Node* scene, Color4B clearColor) {
     if (!m_device) return;
-    RenderContext& ctx = push(m_device, nullptr, designToTarget(appConfig().designSize, m_device->targetSize()));
-    m_device->clear(clearColor);
+    // Pictures decoded on workers since the last frame go up a slice at a time, so a scene change spreads
+    // its uploads over the fade instead of one long frame.
+    TextureCache::getInstance()->uploadDecoded(*m_device, kUploadBudgetMs);
+    const PixelSize size = m_device->targetSize();
+    RenderContext& ctx = push(m_device, nullptr, designToTarget(appConfig().designSize, size), size);
+    ctx.clearFirst(clearColor);
     if (scene) scene->visit(ctx, Affine::identity(), 255);
     ctx.flush();
     m_lastStats = ctx.stats();
@@ -90,9 +99,11 @@ void Renderer::drawFrame(Node* scene, Color4B clearColor) {
 
 bool Renderer::drawFrameIfChanged(Node* scene, Color4B clearColor) {
     if (!m_device) return false;
+    TextureCache::getInstance()->uploadDecoded(*m_device, kUploadBudgetMs);
     const PixelSize size = m_device->targetSize();
-    RenderContext& ctx = push(m_device, nullptr, designToTarget(kDesignSize, size));
+    RenderContext& ctx = push(m_device, nullptr, designToTarget(appConfig().designSize, size), size);
     ctx.setRecording(true);
+    ctx.clearFirst(clearColor);
     if (scene) scene->visit(ctx, Affine::identity(), 255);
     ctx.flush();
     // Counted after the visit: render targets painted while visiting change what the frame shows.
@@ -103,7 +114,6 @@ bool Renderer::drawFrameIfChanged(Node* scene, Color4B clearColor) {
     for (uint64_t v : extras) signature = (signature ^ v) * 1099511628211ull;
     const bool changed = m_redrawRequested || signature != m_lastSignature;
     if (changed) {
-        m_device->clear(clearColor);
         ctx.submitRecorded();
         m_lastSignature = signature;
         m_redrawRequested = false;
@@ -118,8 +128,8 @@ std::optional<Image> Renderer::renderToImage(Node* root, PixelSize size, Color4B
     if (!device) return std::nullopt;
     auto target = device->createTarget(size);
     if (!target) return std::nullopt;
-    RenderContext& ctx = push(device, target.get(), designToTarget(appConfig().designSize, size));
-    device->clear(clearColor);
+    RenderContext& ctx = push(device, target.get(), designToTarget(appConfig().designSize, size), size);
+    ctx.clearFirst(clearColor);
     if (root) root->visit(ctx, Affine::identity(), 255);
     ctx.flush();
     m_lastStats = ctx.stats();
@@ -144,7 +154,7 @@ RenderContext* Renderer::beginTarget(Texture& target) {
     Affine view;  // target units are pixels, origin bottom left
     view.d = -1;
     view.ty = float(size.height);
-    return &push(gpu ? device : nullptr, gpu, view);
+    return &push(gpu ? device : nullptr, gpu, view, size);
 }
 
 void Renderer::endTarget() { pop(); }

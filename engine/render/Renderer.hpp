@@ -5,7 +5,8 @@
 //   setOffscreenOnDemand(on)   headless runs: an own off-screen device is made the first time pixels are
 //                              needed (a render target painted, a screenshot taken); without it those
 //                              draw nothing
-//   drawFrame(scene)           one frame into the back buffer: clear, the scene through the exact-fit
+//   drawFrame(scene)           one frame into the back buffer: clear (unless an opaque background covers
+//                              it, see RenderContext), the scene through the exact-fit
 //                              design-to-window mapping (each axis stretched on its own), flush
 //   renderToImage / saveScreenshot   the scene drawn off-screen at a fixed pixel size
 //   windowToDesign(point, window)    the inverse mapping for pointer input
@@ -68,6 +69,9 @@ public:
     bool isDrawingTarget() const { return !m_stack.empty(); }
 
     const RenderStats& lastFrameStats() const { return m_lastStats; }
+    // Every batch of the frames drawn from now on (render targets' included) goes past it too; an empty
+    // function stops it.
+    void setBatchObserver(BatchObserver observer) { m_observer = std::move(observer); }
 
 private:
     Renderer() = default;
@@ -75,7 +79,7 @@ private:
         std::unique_ptr<RenderContext> ctx;
         GpuTexture* target = nullptr;
     };
-    RenderContext& push(GpuDevice* device, GpuTexture* target, const Affine& view);
+    RenderContext& push(GpuDevice* device, GpuTexture* target, const Affine& view, PixelSize size);
     void pop();
 
     GpuDevice* m_device = nullptr;
@@ -87,6 +91,7 @@ private:
     RenderStats m_lastStats;
     uint64_t m_lastSignature = 0;
     bool m_redrawRequested = true;
+    BatchObserver m_observer;
 };
 
 }  // namespace lumi

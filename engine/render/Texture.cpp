@@ -22,6 +22,17 @@ TexturePtr Texture::createRenderTarget(std::string key, PixelSize size) {
     return TexturePtr(new Texture(Kind::Target, std::move(key), size, true));
 }
 
+void Texture::decodeLater(std::vector<uint8_t> bytes) {
+    if (m_kind != Kind::File || m_pixels || m_decode) return;
+    m_decode = PictureDecoder::instance().submit(m_name, std::move(bytes));
+}
+
+bool Texture::uploadIfDecoded(GpuDevice& device) {
+    if (!m_decode || !m_decode->isDone()) return false;
+    gpu(device);
+    return true;
+}
+
 GpuTexture* Texture::gpuIfPresent(const GpuDevice& device) const {
     return m_gpu && m_gpu->belongsTo(device) && m_gpu->isValid() ? m_gpu.get() : nullptr;
 }
@@ -41,6 +52,20 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
         case Kind::File: {
             std::optional<Image> img = std::move(m_pixels);
             m_pixels.reset();
+            bool opaqueKnown = false;
+            if (!img && m_decode) {
+                // Waits here only if the worker has not finished: the picture is wanted now.
+                DecodeJob::Result r = m_decode->take();
+                m_decode.reset();
+                img = std::move(r.image);
+                m_opaque = r.opaque;
+                opaqueKnown = true;
+                if (!img) {
+                    m_failed = true;
+                    logLine("render: texture %s could not be decoded", m_name.c_str());
+                    return nullptr;
+                }
+            }
             if (!img) {
                 if (auto bytes = FileUtils::getInstance()->readFile(m_name)) img = Image::decode(*bytes);
             }
@@ -49,7 +74,10 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                         img->height(), m_size.width, m_size.height);
                 img.reset();
             }
-            if (img) m_gpu = device.createTexture(*img);
+            if (img) {
+                if (!opaqueKnown) m_opaque = img->isOpaque();
+                m_gpu = device.createTexture(*img);
+            }
             break;
         }
     }

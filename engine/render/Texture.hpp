@@ -4,7 +4,9 @@
 //
 // Sources:
 //   file    a content file by name; the size comes from the file (header alone when there is no device,
-//           so headless runs keep exact sizes); pixels are decoded when the texture is first drawn
+//           so headless runs keep exact sizes); pixels are decoded when the texture is first drawn, or
+//           on a worker thread from the moment it was asked for (decodeLater): then the first draw, or an
+//           earlier upload slice (uploadIfDecoded), takes the pixels; decoded pixels are freed once uploaded
 //   image   pixels made in memory (labels, embedded particle images); kept to re-create after a reset
 //   target  a render target; its contents live only on the GPU
 //
@@ -18,6 +20,7 @@
 #include "engine/core/RefCounted.hpp"
 #include "engine/platform/GpuDevice.hpp"
 #include "engine/platform/Image.hpp"
+#include "engine/render/PictureDecoder.hpp"
 
 namespace lumi {
 
@@ -39,9 +42,16 @@ public:
     Size getContentSize() const { return {float(m_size.width), float(m_size.height)}; }
     bool isPremultiplied() const { return m_premultiplied; }
     bool isRenderTarget() const { return m_kind == Kind::Target; }
+    // Every pixel at alpha 255: known once the pixels have been decoded (false before).
+    bool isOpaque() const { return m_opaque; }
 
     // The GPU copy on `device`, created (decoded, uploaded) when missing or lost. Null when it cannot be.
     GpuTexture* gpu(GpuDevice& device);
+    // Decodes `bytes` (the file's content) on a worker from now on; files only.
+    void decodeLater(std::vector<uint8_t> bytes);
+    bool isDecodePending() const { return m_decode != nullptr; }
+    // Uploads the pixels if the worker has them ready; false when there was nothing to upload yet.
+    bool uploadIfDecoded(GpuDevice& device);
     // The GPU copy if one exists on `device` right now.
     GpuTexture* gpuIfPresent(const GpuDevice& device) const;
     // Frees the GPU copy (a render target loses its contents).
@@ -57,7 +67,9 @@ private:
     PixelSize m_size;
     bool m_premultiplied = false;
     bool m_failed = false;  // a file that would not decode is not retried every frame
+    bool m_opaque = false;
     std::optional<Image> m_pixels;
+    std::shared_ptr<DecodeJob> m_decode;
     std::unique_ptr<GpuTexture> m_gpu;
 };
 

@@ -6,13 +6,20 @@
 //   addImage(key, image)      a texture made in memory, cached under `key`
 //   getTextureForKey(key)     cached texture or null
 //   removeAllTextures()       forgets every entry; textures still shown by sprites stay alive with them
+//   removeUnusedTextures()    forgets the entries nothing but the cache holds (except kept ones); runs by
+//                             itself at every scene swap, so a level's pictures go when the level goes
+//   keepAcrossScenes(key)     an entry removeUnusedTextures() leaves alone (a picture every scene change
+//                             shows, such as the transition's mask); removeAllTextures() still drops it
 //
-// With a GPU device present the file is decoded and uploaded at once; without one (headless) only its
-// header is read, so sizes (and bounding boxes, hit tests) match a windowed run exactly.
+// With a GPU device present the file's header is read at once (its size) and its pixels are decoded on a
+// worker thread (PictureDecoder); uploadDecoded() takes the finished ones to the device a few at a time,
+// once a frame, and a picture drawn before that waits for its decode then. Without a device (headless)
+// only the header is read, so sizes (and bounding boxes, hit tests) match a windowed run exactly.
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/Texture.hpp"
 
@@ -27,10 +34,22 @@ public:
     TexturePtr getTextureForKey(std::string_view key) const;
     void removeTextureForKey(std::string_view key);
     void removeAllTextures();
+    void removeUnusedTextures();
+    void keepAcrossScenes(std::string_view key);
+    // Uploads decoded pictures until about `budgetMs` have gone (at least one); the renderer calls it
+    // before each frame. Returns how many went up.
+    int uploadDecoded(GpuDevice& device, double budgetMs);
+    size_t pendingUploads() const { return m_uploads.size(); }
     size_t size() const { return m_textures.size(); }
 
 private:
-    std::map<std::string, TexturePtr, std::less<>> m_textures;
+    TextureCache();
+    struct Entry {
+        TexturePtr texture;
+        bool kept = false;
+    };
+    std::map<std::string, Entry, std::less<>> m_textures;
+    std::vector<std::string> m_uploads;  // keys of pictures decoding on a worker, in the order asked for
 };
 
 }  // namespace lumi

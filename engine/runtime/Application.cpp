@@ -12,12 +12,14 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/TransitionScene.hpp"
 #include "engine/net/HttpClient.hpp"
 #include "engine/platform/SystemInfo.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/runtime/FramePresenter.hpp"
+#include "engine/runtime/FrameTimeLog.hpp"
 #include "engine/runtime/InputRecorder.hpp"
 #include "engine/runtime/ReplayPlayer.hpp"
 #include "engine/runtime/StateDump.hpp"
@@ -129,6 +131,7 @@ struct Application::Impl : ReplayTarget {
     std::unique_ptr<FramePresenter> presenter;
     std::optional<ReplayPlayer> replay;
     std::unique_ptr<InputRecorder> recorder;
+    std::unique_ptr<FrameTimeLog> frameLog;
     std::vector<MessageBoxRecord> messageBoxes;
     bool inBackground = false;
 
@@ -186,10 +189,42 @@ struct Application::Impl : ReplayTarget {
     }
 
     void runFrame() {
+        const auto wall0 = std::chrono::steady_clock::now();
+        const double cpu0 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
         delegate->applicationWillBeginFrame();
         Director::getInstance()->mainLoop(appConfig().frameSeconds());
         HttpClient::getInstance().dispatchResponses();
+        const double cpu1 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
         if (window && presenter) presenter->presentFrame(Director::getInstance()->getRunningScene());
+        if (frameLog) logFrame(wall0, cpu0, cpu1);
+    }
+
+    void logFrame(std::chrono::steady_clock::time_point wall0, double cpu0, double cpu1) {
+        Director* director = Director::getInstance();
+        FrameTimeSample s;
+        s.frame = director->getFrameCount();
+        s.updateCpuMs = cpu1 - cpu0;
+        s.drawCpuMs = FrameTimeLog::threadCpuMs() - cpu1;
+        s.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+        Scene* scene = director->getRunningScene();
+        if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
+            s.changing = true;
+            scene = t->getInScene();
+            s.incomingVisible = scene && scene->isVisible();
+        }
+        s.scene = scene ? scene->typeName() : "";
+        if (scene)
+            for (const auto& c : scene->getChildren()) {  // the scene's layer names it
+                s.scene = c->typeName();
+                break;
+            }
+        if (window) {
+            const RenderStats& r = Renderer::getInstance().lastFrameStats();
+            s.screens = r.screensFilled();
+            s.blendedScreens = r.targetPixels > 0 ? r.blendedPixels / r.targetPixels : 0;
+            s.cleared = r.cleared;
+        }
+        frameLog->record(s);
     }
 
     // Window events: pointer positions go from window pixels (origin top left) to design units.
@@ -369,6 +404,14 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         }
     }
 
+    if (!m_options.frameTimesFile.empty()) {
+        impl.frameLog = FrameTimeLog::open(m_options.frameTimesFile);
+        if (!impl.frameLog) {
+            std::fprintf(stderr, "lumivessa: cannot write %s\n", m_options.frameTimesFile.c_str());
+            return 2;
+        }
+    }
+
     StateDump::addSection("message_boxes", [&impl] {
         nlohmann::json list = nlohmann::json::array();
         for (const auto& m : impl.messageBoxes) list.push_back({{"time", m.time}, {"title", m.title}, {"text", m.text}});
@@ -425,6 +468,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     director->end();
     AudioEngine::getInstance()->closeDevice();
     impl.recorder.reset();
+    impl.frameLog.reset();
     impl.presenter.reset();
     TextureCache::getInstance()->removeAllTextures();
     Renderer::getInstance().releaseOwnedDevice();

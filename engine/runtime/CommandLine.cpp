@@ -48,6 +48,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--record") { if (!value(cl.recordFile)) return missing(); if (cl.recordFile.empty()) return bad(v); }
         else if (a == "--dump") { if (!value(cl.dumpFile)) return missing(); if (cl.dumpFile.empty()) return bad(v); }
         else if (a == "--assets") { if (!value(cl.assetsDir)) return missing(); if (cl.assetsDir.empty()) return bad(v); }
+        else if (a == "--frame-times") { if (!value(cl.frameTimesFile)) return missing(); if (cl.frameTimesFile.empty()) return bad(v); }
         else if (a == "--data-dir") { if (!value(cl.dataDir)) return missing(); if (cl.dataDir.empty()) return bad(v); }
         else if (a == "--analytics-endpoint") {
             if (!value(cl.analyticsEndpoint)) return missing();
@@ -84,6 +85,7 @@ std::string commandLineUsage() {
            "  --frames N                stop after N frames\n"
            "  --analytics-endpoint URL  collection endpoint for screen-view hits\n"
            "  --no-analytics            send no analytics hits\n"
+           "  --frame-times FILE        write the timings of every frame (scene, update, draw, fill)\n"
            "  --help                    show this help\n"
            "  --version                 show the version\n";
 }

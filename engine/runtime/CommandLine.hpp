@@ -12,6 +12,7 @@
 //   --frames N               stop after N frames
 //   --analytics-endpoint URL collection endpoint for screen-view hits
 //   --no-analytics           send no analytics hits
+//   --frame-times FILE       write one line of timings per frame (FrameTimeLog.hpp)
 //   --help, --version
 
 #include <cstdint>
@@ -33,6 +34,7 @@ struct CommandLine {
     std::string dataDir;
     std::string lang;
     std::string analyticsEndpoint;
+    std::string frameTimesFile;
     std::optional<uint32_t> seed;
     std::optional<uint64_t> frames;
 };

@@ -1,0 +1,95 @@
+#include "engine/render/PictureDecoder.hpp"
+
+#include <algorithm>
+
+namespace lumi {
+
+bool DecodeJob::isDone() const {
+    std::lock_guard lock(m_mutex);
+    return m_state == State::Done;
+}
+
+bool DecodeJob::claim() {
+    std::lock_guard lock(m_mutex);
+    if (m_state != State::Queued) return false;
+    m_state = State::Running;
+    return true;
+}
+
+void DecodeJob::run() {
+    // Only the claiming thread gets here, and nobody reads the bytes or the result until Done.
+    Result result;
+    result.image = Image::decode(m_bytes);
+    if (result.image) result.opaque = result.image->isOpaque();
+    std::vector<uint8_t>().swap(m_bytes);  // the file's bytes are not needed any more
+    {
+        std::lock_guard lock(m_mutex);
+        m_result = std::move(result);
+        m_state = State::Done;
+    }
+    m_doneSignal.notify_all();
+}
+
+DecodeJob::Result DecodeJob::take() {
+    if (claim()) run();  // no worker has reached it: faster to decode it here than to wait in line
+    std::unique_lock lock(m_mutex);
+    m_doneSignal.wait(lock, [this] { return m_state == State::Done; });
+    return std::move(m_result);
+}
+
+PictureDecoder& PictureDecoder::instance() {
+    static PictureDecoder decoder;
+    return decoder;
+}
+
+PictureDecoder::~PictureDecoder() { shutdown(); }
+
+std::shared_ptr<DecodeJob> PictureDecoder::submit(std::string name, std::vector<uint8_t> bytes) {
+    auto job = std::make_shared<DecodeJob>(std::move(name), std::move(bytes));
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped) return job;  // decoded by whoever takes it
+        if (m_workers.empty()) {
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            const unsigned count = std::clamp(cores - 1, 1u, 2u);
+            for (unsigned i = 0; i < count; ++i) m_workers.emplace_back([this] { work(); });
+        }
+        m_queue.push_back(job);
+        ++m_submitted;
+    }
+    m_wake.notify_one();
+    return job;
+}
+
+void PictureDecoder::work() {
+    for (;;) {
+        std::shared_ptr<DecodeJob> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopped || !m_queue.empty(); });
+            if (m_stopped) return;
+            job = m_queue.front().lock();
+            m_queue.pop_front();
+        }
+        if (job && job->claim()) job->run();
+    }
+}
+
+void PictureDecoder::shutdown() {
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_queue.clear();  // queued jobs stay Queued: take() decodes them on the spot
+        workers.swap(m_workers);
+    }
+    m_wake.notify_all();
+    for (auto& t : workers) t.join();
+}
+
+uint64_t PictureDecoder::submitted() const {
+    std::lock_guard lock(m_mutex);
+    return m_submitted;
+}
+
+}  // namespace lumi

@@ -1,0 +1,81 @@
+#pragma once
+// Pictures decoded on worker threads, so that building a scene never waits for its pictures: the scene
+// asks for them while the round fade runs, the frames upload them as they come in, and a picture that is
+// drawn before it is ready is waited for then (or decoded on the spot if no worker has reached it yet).
+//
+//   PictureDecoder::instance().submit(name, bytes)   queues a decode; the job is shared with the caller
+//   job->isDone()                                    whether the pixels are there (never waits)
+//   job->take()                                      the pixels (nothing for bytes that would not decode),
+//                                                    once; waits for a worker that has started on it
+//   PictureDecoder::instance().shutdown()            finishes the running decodes and stops the workers;
+//                                                    later jobs are decoded by whoever takes them
+//
+// A job that nobody holds any more is skipped. Workers start with the first job (two, or fewer on a
+// machine with fewer cores). Everything here is thread-safe; Image::decode is the only work done off the
+// engine thread.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/Image.hpp"
+
+namespace lumi {
+
+class DecodeJob {
+public:
+    DecodeJob(std::string name, std::vector<uint8_t> bytes) : m_name(std::move(name)), m_bytes(std::move(bytes)) {}
+
+    const std::string& name() const { return m_name; }
+    bool isDone() const;
+    // The decoded pixels and whether every one is opaque; waits or decodes here as needed.
+    struct Result {
+        std::optional<Image> image;
+        bool opaque = false;
+    };
+    Result take();
+
+private:
+    friend class PictureDecoder;
+    enum class State { Queued, Running, Done };
+    // The caller that moves the job from Queued to Running decodes it.
+    bool claim();
+    void run();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_doneSignal;
+    State m_state = State::Queued;
+    std::string m_name;
+    std::vector<uint8_t> m_bytes;
+    Result m_result;
+};
+
+class PictureDecoder {
+public:
+    static PictureDecoder& instance();
+    ~PictureDecoder();
+
+    std::shared_ptr<DecodeJob> submit(std::string name, std::vector<uint8_t> bytes);
+    void shutdown();
+    // Jobs handed to workers so far (for tests and benchmarks).
+    uint64_t submitted() const;
+
+private:
+    PictureDecoder() = default;
+    void work();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::weak_ptr<DecodeJob>> m_queue;
+    std::vector<std::thread> m_workers;
+    bool m_stopped = false;
+    uint64_t m_submitted = 0;
+};
+
+}  // namespace lumi

@@ -1,0 +1,78 @@
+// The texture cache's lifetime: what a scene change lets go, what it keeps, and that a dropped picture
+// comes back when a later scene shows it again.
+
+#include "engine/render/TextureCache.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/TransitionScene.hpp"
+#include "engine/render/Sprite.hpp"
+#include "render/RenderFixture.hpp"
+
+namespace lumi::testing {
+namespace {
+
+class TextureCacheTest : public RenderTest {
+protected:
+    static Ref<Scene> sceneShowing(std::initializer_list<const char*> files) {
+        auto s = Scene::create();
+        for (const char* f : files) {
+            auto sprite = Sprite::create(f);
+            sprite->setPosition(512, 384);
+            s->addChild(sprite);
+        }
+        return s;
+    }
+    static bool cached(const char* file) { return TextureCache::getInstance()->getTextureForKey(file) != nullptr; }
+};
+
+TEST_F(TextureCacheTest, ASceneChangeDropsWhatNoLiveSceneShows) {
+    frames(1);  // the fixture's first scene has come in
+    scene->addChild(Sprite::create("quad.png"));
+    scene->addChild(Sprite::create("dot.png"));
+    // Loaded and let go during the scene, as a texture swap leaves the old picture behind.
+    TextureCache::getInstance()->addImage("tall.png");
+    TextureCache::getInstance()->addImage("white.png");
+    TextureCache::getInstance()->keepAcrossScenes("white.png");
+    frames(2);
+    EXPECT_TRUE(cached("tall.png")) << "nothing is dropped while no scene changes";
+
+    // Through a transition: while it runs both scenes hold their pictures; the one only the cache held goes.
+    Director::getInstance()->replaceScene(TransitionScene::create(0.5f, sceneShowing({"dot.png", "bar.png"})));
+    frames(1);
+    EXPECT_TRUE(cached("quad.png")) << "the outgoing scene still shows it";
+    EXPECT_TRUE(cached("bar.png"));
+    EXPECT_FALSE(cached("tall.png"));
+
+    scene.reset();  // the fixture's reference would keep the old scene alive
+    frames(40);
+    EXPECT_FALSE(Director::getInstance()->isTransitionRunning());
+    EXPECT_FALSE(cached("quad.png")) << "the scene that showed it has gone";
+    EXPECT_TRUE(cached("dot.png")) << "both scenes show it: the same texture carries on";
+    EXPECT_TRUE(cached("bar.png"));
+    EXPECT_TRUE(cached("white.png")) << "kept across scenes";
+
+    // A dropped picture is read again when a later scene shows it, and draws.
+    Director::getInstance()->replaceScene(sceneShowing({"quad.png"}));
+    frames(1);
+    EXPECT_TRUE(cached("quad.png"));
+    EXPECT_FALSE(cached("bar.png"));
+    auto img = Renderer::getInstance().renderToImage(Director::getInstance()->getRunningScene(), {1024, 768});
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->at(512 - 16, 384 + 8), kBlue) << "quad.png's bottom-left quarter, below and left of the centre";
+}
+
+TEST_F(TextureCacheTest, APushedSceneKeepsTheCoveredScenesPictures) {
+    scene->addChild(Sprite::create("quad.png"));
+    frames(1);
+    Director::getInstance()->pushScene(sceneShowing({"bar.png"}));
+    frames(1);
+    EXPECT_TRUE(cached("quad.png")) << "the covered scene comes back with popScene";
+    Director::getInstance()->popScene();
+    frames(1);
+    EXPECT_TRUE(cached("quad.png"));
+    EXPECT_FALSE(cached("bar.png"));
+}
+
+}  // namespace
+}  // namespace lumi::testing
