@@ -8,7 +8,7 @@
 // level 2
 #include "levels/level2/Phase2.hpp"
 // level 3
-#include "scenes/StandInScene.hpp"
+#include "levels/level3/Phase3.hpp"
 // level 4
 #include "scenes/StandInScene.hpp"
 // level 5
@@ -23,7 +23,7 @@ const LevelRow kLevelRows[] = {
     // level 2: nose surgery
     {2, "Phase2", [] { return Phase2::scene(); }},
     // level 3: injections
-    {3, "Phase3", [] { return StandInScene::scene("Phase3", "Level 3: injections"); }},
+    {3, "Phase3", [] { return Phase3::scene(); }},
     // level 4: spa
     {4, "Phase5", [] { return StandInScene::scene("Phase5", "Level 4: spa"); }},
     // level 5: make-over

@@ -233,6 +233,8 @@ class Face:
         if cover > 0:
             fill = doc.lin([(0, P.light(skin, 0.15)), (1, skin)]) if not shadow else \
                 doc.lin([(0, shadow), (0.75, P.mix(shadow, skin, 0.5)), (1, skin)])
+            if self.lids_match_face and not shadow and skin == P.SKIN:
+                fill = self.lid_skin(doc, ey - ry, ey + ry)
             o += ellipse(ex, ey, rx, ry, fill, None, 0)
         if happy:
             o += stroke_path(f"M{f(ex - rx * 0.75)} {f(ey + ry * 0.15)}Q{f(ex)} {f(ey - ry * 0.75)} "
@@ -254,6 +256,28 @@ class Face:
             o += stroke_path(f"M{f(px)} {f(py)}L{f(px + out * 10)} {f(py + 14)}", OUT, sw * 0.8)
         return o
 
+    # Lids drawn as pictures of their own that lie over the face (level 3) take the face's own gradient, so
+    # no edge shows where they meet it; elsewhere they keep their flat skin.
+    lids_match_face = False
+    FACE_SKIN_STOPS = ((0.0, P.SKIN_LIGHT), (0.6, P.SKIN), (1.0, P.SKIN_SHADE))
+
+    def lid_skin(self, doc, top, bottom):
+        if not self.lids_match_face:
+            return P.SKIN
+        face_top, face_h = self.cy - self.ry, 2.0 * self.ry
+
+        def at(t):
+            t = min(1.0, max(0.0, t))
+            stops = self.FACE_SKIN_STOPS
+            for (a, ca), (b, cb) in zip(stops, stops[1:]):
+                if t <= b:
+                    return P.mix(ca, cb, (t - a) / (b - a))
+            return stops[-1][1]
+
+        t0, t1 = (top - face_top) / face_h, (bottom - face_top) / face_h
+        inner = [((t - t0) / (t1 - t0), c) for t, c in self.FACE_SKIN_STOPS if t0 < t < t1]
+        return doc.lin([(0, at(t0))] + inner + [(1, at(t1))])
+
     def lid_frame(self, doc, side, closed):
         """Lid sliding down over the eye: closed = 0 (open) .. 1 (shut)."""
         ex, ey = self.eye_c(side)
@@ -266,7 +290,7 @@ class Face:
         clip = doc.clip(ellipse(ex, ey, rx, ry, "#000", None, 0))
         below = doc.clip(el("rect", x=ex - rx * 2, y=edge, width=rx * 4, height=ry * 3))
         o = el("rect", x=ex - rx - 2, y=ey - ry - 2, width=rx * 2 + 4, height=edge - (ey - ry) + 2,
-               fill=P.SKIN, clip_path=clip)
+               fill=self.lid_skin(doc, ey - ry - 2, edge), clip_path=clip)
         o += g(ellipse(ex, ey, rx * 0.98, ry * 0.98, "none", OUT, self.sw * 0.7), clip_path=below)
         half = math.sqrt(max(0.0, 1 - ((edge - ey) / ry) ** 2)) * rx
         o += stroke_path(f"M{f(ex - half)} {f(edge)}Q{f(ex)} {f(edge + 10)} {f(ex + half)} {f(edge)}", OUT, self.sw * 1.5)
@@ -281,7 +305,8 @@ class Face:
         edge = ey + ry - 2 * ry * amount * 0.6
         clip = doc.clip(ellipse(ex, ey, rx, ry, "#000", None, 0))
         above = doc.clip(el("rect", x=ex - rx * 3, y=ey - ry * 3, width=rx * 6, height=edge - (ey - ry * 3)))
-        o = el("rect", x=ex - rx - 2, y=edge, width=rx * 2 + 4, height=ey + ry - edge + 4, fill=P.SKIN, clip_path=clip)
+        o = el("rect", x=ex - rx - 2, y=edge, width=rx * 2 + 4, height=ey + ry - edge + 4,
+               fill=self.lid_skin(doc, edge, ey + ry + 4), clip_path=clip)
         o += g(self.eye_ring(side), clip_path=above)
         half = math.sqrt(max(0.0, 1 - ((edge - ey) / ry) ** 2)) * rx
         o += stroke_path(f"M{f(ex - half)} {f(edge)}Q{f(ex)} {f(edge - 16 * amount)} {f(ex + half)} {f(edge)}", OUT,

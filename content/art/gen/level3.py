@@ -19,6 +19,7 @@ def part(name, w, h, pos, fn):
 F = Face(cx=530, cy=330, rx=172, ry=180, chub=0.08, eyeL=(447.15, 326.2), eyeR=(623.87, 326.2), eye_rx=46,
          eye_ry=52, iris_r=30, brow_y=256, brow_len=62, nose=(534, 392), nose_w=17, mouth=(534, 459), mouth_w=84,
          ear_y=372, ear_r=36, neck_w=82, neck_bottom=562, hair_top=118, bangs_y=222, lock_y=330, sw=6)
+F.lids_match_face = True
 F2 = Face(**{**F.__dict__, "chub": 0.0})
 
 part("char1_face.png", 400, 470, (527.88855, 410.832184), lambda d: d.add(F.skin(d, back_hair=False, ears=False, tired=True)))
@@ -60,7 +61,9 @@ def lid(d, side, frame):
     if frame == 15:
         return F.lid_closed(d, side, squeeze=True)
     if frame <= 4:
-        return F.lid_smile(d, side, (5 - frame) / 4.0)
+        # 4 -> 1: the lower lids rise into smiling eyes that still show the irises (the glances of the idle
+        # expressions look through frame 1)
+        return F.lid_smile(d, side, (5 - frame) / 4.0 * 0.45)
     if frame == 5:
         return F.eye_ring(side)
     return F.lid_frame(d, side, (frame - 5) / 5.0)
