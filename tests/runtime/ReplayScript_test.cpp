@@ -109,7 +109,9 @@ TEST(ReplayScript, LongRunsAndPathsOfUnnamedNodes) {
         ASSERT_EQ(r.commands.size(), 1u) << c.line;
         EXPECT_EQ(r.commands[0].op, c.op) << c.line;
         EXPECT_EQ(r.commands[0].name, c.name) << c.line;
-        if (c.number >= 0) EXPECT_FLOAT_EQ(r.commands[0].numbers.at(0), c.number) << c.line;
+        if (c.number >= 0) {
+            EXPECT_FLOAT_EQ(r.commands[0].numbers.at(0), c.number) << c.line;
+        }
     }
     EXPECT_EQ(parseReplayScript("host ScaleMyView 40# not a comment").commands.at(0).other, "40# not a comment");
 }
