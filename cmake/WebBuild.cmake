@@ -37,9 +37,15 @@ set_target_properties(PkgConfig::PLIST PROPERTIES
   IMPORTED_LOCATION "${LUMI_WEB_PREFIX}/lib/libplist-2.0.a"
   INTERFACE_INCLUDE_DIRECTORIES "${LUMI_WEB_PREFIX}/include")
 
-# lumi_web_page(TARGET): the program becomes build/web/site/index.html + .js + .wasm + .data, the content
+# lumi_web_page(TARGET [EXPORTS c_function...]): the program becomes build/web/site/index.html + .js + .wasm + .data, the content
 # pack preloaded into /assets, the page's own shell around the canvas.
 function(lumi_web_page target)
+  cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
+  set(exports _main _lumi_write_dump _lumi_back_gesture)
+  foreach(f ${ARG_EXPORTS})
+    list(APPEND exports _${f})
+  endforeach()
+  list(JOIN exports "," exports)
   set(site "${CMAKE_BINARY_DIR}/site")
   set(shell "${CMAKE_SOURCE_DIR}/engine/platform/web/shell.html")
   set(pack "${CMAKE_SOURCE_DIR}/content/build/pack")
@@ -49,7 +55,8 @@ function(lumi_web_page target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_options(${target} PRIVATE
     -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMINIFY_HTML=0
-    -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
+    -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 "-sEXPORTED_FUNCTIONS=${exports}"
+    "-sEXPORTED_RUNTIME_METHODS=ccall" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
     "--preload-file=${pack}@/assets" "--shell-file=${shell}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}")
 endfunction()
