@@ -269,7 +269,7 @@ def render(tune, wav):
     loop, _ = pl.read_wav(wet)
     loop = pl.rotate_to_zero_crossing(loop[:length], window=int(0.01 * rate))
     pl.write_wav(wav, loop, rate)
-    pl.level(wav, pl.LEVEL_MUSIC)
+    pl.level(wav, pl.LEVEL_MUSIC, pl.PEAK_MUSIC)
 
 
 def build(tune_path):

@@ -152,19 +152,30 @@ LEVEL_EFFECT = _MIX["effect_level"]
 LEVEL_HELD = _MIX["held_level"]
 LEVEL_MUSIC = _MIX["music_level"]
 MAX_WORDS_PER_MINUTE = _MIX["max_words_per_minute"]
+PEAK_VOICE = _MIX["voice_peak"]
+PEAK_EFFECT = _MIX["effect_peak"]
+PEAK_MUSIC = _MIX["music_peak"]
+
+
+def stats_db(path, field):
+    r = subprocess.run(["sox", path, "-n", "stats"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    for line in r.stderr.decode(errors="replace").splitlines():
+        if line.startswith(field):
+            return float(line.split()[3])
+    raise RuntimeError("sox stats gave no %s for %s" % (field, path))
 
 
 def rms_db(path):
-    r = subprocess.run(["sox", path, "-n", "stats"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    for line in r.stderr.decode(errors="replace").splitlines():
-        if line.startswith("RMS lev dB"):
-            return float(line.split()[3])
-    raise RuntimeError("sox stats gave no RMS level for %s" % path)
+    return stats_db(path, "RMS lev dB")
 
 
-def level(path, target):
-    """Turn a peak-normalised take down to the pack's loudness `target` (never up: that would clip)."""
+def level(path, target, peak_ceiling=None):
+    """Turn a peak-normalised take down to the pack's loudness `target` (never up: that would clip), and
+    further if its loudest sample would stand above `peak_ceiling` (dBFS): sounds that play together must
+    not add up past full scale."""
     cut = min(0.0, target - rms_db(path))
+    if peak_ceiling is not None:
+        cut = min(cut, peak_ceiling - stats_db(path, "Pk lev dB"))
     if cut < -0.05:
         tmp = path + ".lvl.wav"
         run(["sox", path, tmp, "gain", "%.2f" % cut])

@@ -98,7 +98,7 @@ def render(recipe, tmp):
         loop = pl.seamless_loop(samples, int(recipe["loop"] * rate))
         pl.write_wav(out, loop, rate)
     return pl.level(out, recipe["level"] if recipe["level"] is not None else
-                    pl.LEVEL_HELD if recipe["loop"] is not None else pl.LEVEL_EFFECT)
+                    pl.LEVEL_HELD if recipe["loop"] is not None else pl.LEVEL_EFFECT, pl.PEAK_EFFECT)
 
 
 def build(recipe):

@@ -58,7 +58,7 @@ def lines():
     return out
 
 
-def speak(text, v, speed, tmp, tempo=1.0, tag="take"):
+def speak(text, v, speed, tmp, tag="take"):
     raw = os.path.join(tmp, tag + "-raw.wav")
     pl.run(["espeak-ng", "-v", v["voice"], "-p", str(v["pitch"]), "-s", str(int(round(speed))),
             "-a", str(v["amp"]), "-g", str(v["gap"]), "-w", raw, text])
@@ -69,8 +69,6 @@ def speak(text, v, speed, tmp, tempo=1.0, tag="take"):
         "highpass", "90",
         "equalizer", "3200", "1q", "+3",   # a little presence, friendlier on small speakers
     ]
-    if abs(tempo - 1.0) > 1e-3:
-        chain += ["tempo", "-s", "%.4f" % tempo]
     chain += [
         "gain", "-4", "pad", "0", "0.2",   # headroom and room for the reverb's tail
         "reverb", "12", "40", "30",        # a small bright room, barely there
@@ -165,7 +163,7 @@ def build_line(line, voice, bed_recipe):
             pl.run(["sox", wav, delayed, "pad", "0.35", "0"])
             pl.run(["sox", "-m", "-v", "0.55", bed, "-v", "1.0", delayed, mixed, "gain", "-n", "-1"])
             wav, length = mixed, pl.duration(mixed)
-        pl.encode_mp3(pl.level(wav, pl.LEVEL_VOICE), line["file"])
+        pl.encode_mp3(pl.level(wav, pl.LEVEL_VOICE, pl.PEAK_VOICE), line["file"])
         report = {"file": line["file"], "speaker": line["speaker"], "target": line["target"],
                   "length": round(pl.decoded_length(pl.pack_path(line["file"])), 3),
                   "wav_length": round(length, 3), "speed": round(speed), "words": word_count(line["say"])}

@@ -12,7 +12,7 @@ namespace lumi {
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     std::unique_ptr<Window> win(new Window());
-    win->m_video.emplace(false);
+    win->m_video.emplace(false, true);
     if (!win->m_video->held()) return nullptr;
     // Video may have fallen back to drawing off-screen; a window there would run unseen.
     const std::string driver = detail::SdlVideo::currentDriver();

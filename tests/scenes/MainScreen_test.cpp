@@ -249,7 +249,11 @@ TEST(MainScreen, TheDesktopSaysWhereTheSharedPictureWentThenTheNoteGoes) {
     for (const auto& n : shown["nodes"])
         if (n["name"] == "hostShareNote") note = &n;
     ASSERT_NE(note, nullptr) << "a note is on screen";
-    EXPECT_NE((*note)["text"].get<std::string>().find(run.dataDir + "/Image_Save.png"), std::string::npos);
+    const std::string text = (*note)["text"];
+    // The data directory of the run, written out (or from "~" when it lies in the home folder).
+    const bool named = text.find(run.dataDir + "/Image_Save.png") != std::string::npos ||
+                       (text.find("~/") != std::string::npos && text.find("/Image_Save.png") != std::string::npos);
+    EXPECT_TRUE(named) << text;
     EXPECT_TRUE((*note)["visible"].get<bool>());
     const Box box = boxOf(*note);
     EXPECT_GE(box.left, 0);

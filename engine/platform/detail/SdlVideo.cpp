@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Log.hpp"
 
@@ -27,9 +28,9 @@ bool initWithDriver(const char* driver) {
 
 }  // namespace
 
-bool SdlVideo::acquire(bool forceOffscreen) {
+bool SdlVideo::acquire(bool forceOffscreen, bool windowOnly) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // adds a reference
-    if (!start(forceOffscreen)) return false;
+    if (!start(forceOffscreen, windowOnly)) return false;
     // One extra reference keeps video, and one extra load keeps the GL library, up until the process ends:
     // Mesa's drivers do not unload cleanly, and re-starting them per device costs more than keeping them.
     SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -39,14 +40,23 @@ bool SdlVideo::acquire(bool forceOffscreen) {
     return true;
 }
 
-bool SdlVideo::start(bool forceOffscreen) {
+bool SdlVideo::start(bool forceOffscreen, bool windowOnly) {
     // A touch must not turn into a second, synthetic mouse press.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     bool offscreen = forceOffscreen || (!hasDisplay() && !std::getenv("SDL_VIDEODRIVER"));
-    if (initWithDriver(offscreen ? "offscreen" : nullptr)) return true;
+    // For a window only the display servers' drivers will do: SDL would otherwise go on to its offscreen
+    // driver by itself when the display cannot be reached.
+    std::string servers;
+    if (windowOnly && !std::getenv("SDL_VIDEODRIVER")) {
+        const char* x = std::getenv("DISPLAY");
+        const char* w = std::getenv("WAYLAND_DISPLAY");
+        if (x && *x) servers = "x11";  // SDL's own preference when both are there
+        if (w && *w) servers += servers.empty() ? "wayland" : ",wayland";
+    }
+    if (initWithDriver(offscreen ? "offscreen" : servers.empty() ? nullptr : servers.c_str())) return true;
     std::string err = SDL_GetError();
-    if (!offscreen && initWithDriver("offscreen")) {
+    if (!offscreen && !windowOnly && initWithDriver("offscreen")) {
         logLine("platform: no display video (%s); drawing off-screen", err.c_str());
         return true;
     }
