@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 
 namespace lumi {
 namespace {

@@ -144,9 +144,10 @@ std::optional<Image> decodeChecked(std::span<const uint8_t> bytes, const char* n
     const size_t needed = size_t(header->size.width) * size_t(header->size.height) * 4;
     const size_t live = liveTotal().load(), limit = budget().load();
     if (needed > limit || live > limit - needed) {
-        logLine("platform: %s: its %dx%d pixels would take decoded pictures to %zu MB, past the budget of "
-                "%zu MB; refused",
-                name, header->size.width, header->size.height, (live + needed) >> 20, limit >> 20);
+        logLine(
+            "platform: %s: its %dx%d pixels would take decoded pictures to %zu MB, past the budget of "
+            "%zu MB; refused",
+            name, header->size.width, header->size.height, (live + needed) >> 20, limit >> 20);
         return std::nullopt;
     }
     if (bytes.size() > size_t(std::numeric_limits<int>::max())) {

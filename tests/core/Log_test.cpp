@@ -34,7 +34,10 @@ TEST_F(LogTest, OutsideBytesAreEscapedAtTheSink) {
         {"bytes that are not UTF-8", "x\xff\xfe\xc3(", "x\\xff\\xfe\\xc3("},
         {"a cut sequence at the end", "x\xe6\x97", "x\\xe6\\x97"},
         {"an overlong slash", "x\xc0\xaf", "x\\xc0\\xaf"},
-        {"a C1 control (CSI) written as UTF-8", "x\xc2\x9b" "31m", "x\\xc2\\x9b31m"},
+        {"a C1 control (CSI) written as UTF-8",
+         "x\xc2\x9b"
+         "31m",
+         "x\\xc2\\x9b31m"},
         {"trailing line breaks are dropped", "done\n\n", "done"},
     };
     for (const auto& c : cases) {

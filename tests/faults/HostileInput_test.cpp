@@ -111,27 +111,28 @@ TEST(HostileInput, ReplayFilesThatNeverEndOrAreNoFilesAreRefused) {
 TEST(HostileInput, TextTablesWithEnormousTextsOrNoneThatParse) {
     const std::string thousandWords = [] {
         std::string s;
-        for (int i = 0; i < 1000; ++i) s += (i ? " " : "") + std::string(i % 7 == 0 ? "Tongs" : "word") + std::to_string(i);
+        for (int i = 0; i < 1000; ++i)
+            s += (i ? " " : "") + std::string(i % 7 == 0 ? "Tongs" : "word") + std::to_string(i);
         return s;
     }();
     struct Case {
         const char* name;
         std::string table;
-        size_t longestText;   // the longest label text the level shows
-        const char* logged;   // a line that must be logged
-        int loggedAtMost;     // ... at most this many times (0: any number)
+        size_t longestText;  // the longest label text the level shows
+        const char* logged;  // a line that must be logged
+        int loggedAtMost;    // ... at most this many times (0: any number)
     } cases[] = {
         // Fitting a text wrapped it by rendering every growing prefix: 18 s and 1.4 GB per sentence.
-        {"every text a thousand words", textTableWith([&] { return thousandWords; }), 2048,
-         "bytes is cut to 2048", 0},
+        {"every text a thousand words", textTableWith([&] { return thousandWords; }), 2048, "bytes is cut to 2048",
+         0},
         // Never finished (and a window could not be closed meanwhile).
         {"the level's texts a million characters",
          textTableWith([] { return std::string(1000000, 'x'); },
                        {"select view", "phase 1", "Tap the Glasses and take it off."}),
          2048, "a label's text of 1000000 bytes is cut to 2048", 0},
         // Re-read and logged again at every look-up.
-        {"a table cut in half", textTableWith([] { return std::string("fine"); }).substr(0, 3000),
-         0, "MultiLanguage.plist is not a valid XML property list", 1},
+        {"a table cut in half", textTableWith([] { return std::string("fine"); }).substr(0, 3000), 0,
+         "MultiLanguage.plist is not a valid XML property list", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,8 +181,7 @@ TEST(HostileInput, FloodsOfNoticesAndSavesWriteTheSettingsOncePerFrame) {
              EXPECT_NEAR(run.dump["store"]["Scale_Ratio"].get<double>(), 0.61, 1e-4);
          }},
         // The launch resets the skeleton cache's bookkeeping key by key, flushing after each.
-        {"a launch resetting a full cache of 199 atlases",
-         [] { return std::string("frames 30\n"); },
+        {"a launch resetting a full cache of 199 atlases", [] { return std::string("frames 30\n"); },
          [](const std::string& dataDir) {
              lumi::UserDefault old(dataDir + "/" + lumi::UserDefault::kFileName);
              old.setIntegerForKey("SpineResetData", 1198);

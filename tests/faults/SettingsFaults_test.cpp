@@ -119,7 +119,8 @@ TEST(SettingsFaults, ADamagedFileIsKeptAsideAndTheGameStartsFromDefaults) {
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>1</integer></array>"
          "</plist>"},
         // 1.3 MB of open arrays: deep enough to overflow the property-list reader's stack.
-        {"nested 180,000 arrays deep", [] {
+        {"nested 180,000 arrays deep",
+         [] {
              std::string deep = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
              for (int i = 0; i < 180000; ++i) deep += "<array>";
              return deep;

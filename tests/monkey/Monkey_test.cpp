@@ -106,7 +106,9 @@ TEST(Monkey, RandomInputAcrossTheScenesNeverBreaksTheGame) {
     ASSERT_TRUE(parsed && parsed->isDict()) << storePath;
     for (const auto& entry : std::filesystem::directory_iterator(run.dataDir)) {
         std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == lumi::UserDefault::kFileName || name == "Image_Save.png") << "left behind: " << name;
+        // gpu-cache: the GL driver's shader cache, kept in the data directory of a run given one.
+        EXPECT_TRUE(name == lumi::UserDefault::kFileName || name == "Image_Save.png" || name == "gpu-cache")
+            << "left behind: " << name;
     }
     {
         lumi::UserDefault reopened(storePath);

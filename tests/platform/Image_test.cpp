@@ -3,8 +3,8 @@
 #include "engine/platform/Image.hpp"
 
 #include <SDL.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 

@@ -90,15 +90,15 @@ TEST(ReplayScript, LongRunsAndPathsOfUnnamedNodes) {
     struct Case {
         const char* line;
         ReplayOp op;
-        const char* name;      // expected name ("" for none)
-        float number;          // expected first number (-1 for none)
+        const char* name;  // expected name ("" for none)
+        float number;      // expected first number (-1 for none)
     } cases[] = {
         // `wait 3600` is 216000 frames: `frames` may ask for as many.
         {"frames 216000", ReplayOp::Frames, "", 216000},
         {"frames 100001", ReplayOp::Frames, "", 100001},
         // "#i" names an unnamed node in a path; a comment needs white space before its '#'.
         {"tapnode MainScreen/#3/playButton", ReplayOp::TapNode, "MainScreen/#3/playButton", -1},
-        {"tapnode #2", ReplayOp::TapNode, "#2", -1},
+        {"tapnode Phase1/#2/#0", ReplayOp::TapNode, "Phase1/#2/#0", -1},
         {"tapnode Phase1/#0 # the first child", ReplayOp::TapNode, "Phase1/#0", -1},
         {"tapnode a#b\t#comment", ReplayOp::TapNode, "a#b", -1},
         {"host ScaleMyView 40# not a comment", ReplayOp::Host, "ScaleMyView", -1},

@@ -19,7 +19,8 @@ std::string header() { return R"({"skeleton":{"spine":"3.8.99"},)"; }
 
 std::string slotsOnRoot(int count) {
     std::string s = R"("bones":[{"name":"root"}],"slots":[)";
-    for (int i = 0; i < count; ++i) s += (i ? "," : "") + std::string(R"({"name":"s)") + std::to_string(i) + R"(","bone":"root"})";
+    for (int i = 0; i < count; ++i)
+        s += (i ? "," : "") + std::string(R"({"name":"s)") + std::to_string(i) + R"(","bone":"root"})";
     return s + "]";
 }
 
@@ -49,6 +50,14 @@ std::string manySkins(int slots, int skins) {
     return s + "]}";
 }
 
+// A hang guard, not a speed test: the fixed loads take well under a second (a few under the sanitizers),
+// 65,536 bones took 9.4 s before the look-ups by name were indexed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kWatchdogSeconds = 60;
+#else
+constexpr int kWatchdogSeconds = 8;
+#endif
+
 struct ChildResult {
     bool exited = false;
     int code = -1;
@@ -60,7 +69,12 @@ ChildResult inChild(int seconds, const std::function<int()>& body) {
     pid_t pid = ::fork();
     if (pid == 0) {
         ::alarm(static_cast<unsigned>(seconds));
-        ::_exit(body());
+        int code = 3;  // 3: the load threw (out of memory); the child must never go back into the test
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
     }
     ChildResult r;
     int status = 0;
@@ -79,19 +93,20 @@ TEST(SkeletonScale, HugeFilesLoadOrAreRefusedInBoundedTimeAndMemory) {
         bool loads;
         const char* logged;  // a line that must be logged ("" for none)
     } cases[] = {
-        // 300,000 keys that move nothing (8.5 MB) used to take a slot-sized order each: 5 GB.
-        {"300,000 draw-order keys that move nothing, 4,000 slots", [] { return drawOrderKeys(4000, 300000, 0); },
+        // Keys that move nothing used to take a slot-sized order each: these 50,000 (1.5 MB) took 4.8 GB.
+        {"50,000 draw-order keys that move nothing, 24,000 slots", [] { return drawOrderKeys(24000, 50000, 0); },
          true, ""},
         // Linear look-ups by name made this take seconds.
         {"65,536 bones in a chain with a slot each", [] { return boneChain(65536); }, true, ""},
         {"3,000 keys that reorder 2,000 slots", [] { return drawOrderKeys(2000, 3000, 1); }, false,
          "more keys that reorder than a skeleton of 2000 slots can use"},
-        {"50 skins over 65,536 slots", [] { return manySkins(65536, 50); }, false, "too many skins for 65536 slots"},
+        {"60 skins over 20,000 slots", [] { return manySkins(20000, 60); }, false,
+         "too many skins for 20000 slots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string json = c.make();
-        ChildResult r = inChild(8, [&] {
+        ChildResult r = inChild(kWatchdogSeconds, [&] {
             test::LogCapture log;
             Ref<SkeletonData> data = SkeletonJson::parse(json, nullptr, 1.0f, "big.json");
             if (bool(data) != c.loads) return 1;
@@ -99,7 +114,7 @@ TEST(SkeletonScale, HugeFilesLoadOrAreRefusedInBoundedTimeAndMemory) {
             return 0;
         });
         EXPECT_TRUE(r.exited) << "killed: the watchdog or the memory ran out";
-        EXPECT_EQ(r.code, 0) << "1: loaded when it should not or the other way round; 2: no log line";
+        EXPECT_EQ(r.code, 0) << "1: loaded when it should not or the other way round; 2: no log line; 3: threw";
         // The JSON tree itself costs a few hundred megabytes under the sanitizers; gigabytes is the fault.
         EXPECT_LT(r.peakKilobytes, 1500L * 1024) << "peak memory of the load";
     }
