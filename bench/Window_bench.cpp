@@ -10,7 +10,8 @@
 //                                 p99 and worst, and the frame rate on two cores (software GL on two
 //                                 threads, no vsync, the game pinned to two cores)
 //   BM_WindowTourPeakRss          peak RSS of the tour: splash, menus, every level of the table, then the
-//                                 navigation loop (LUMI_BENCH_NAV_CYCLES, default 40, level k and home)
+//                                 navigation loop (LUMI_BENCH_NAV_CYCLES, default 40, level k and home);
+//                                 LUMI_BENCH_TOUR_SCRIPT=FILE keeps the tour's replay script there
 //
 // The tour comes from the navigation table: a level with a stored playthrough (tests/replays) is played
 // through, any other level is shown for five seconds, so levels are measured as they land.
@@ -238,6 +239,8 @@ const Tour& mainTour() {
     tour.ran = true;
     std::string dir = scratch("tour");
     std::ofstream(dir + "/tour.txt") << tourScript(navCycles());
+    // For profiling the game by hand on exactly this input: LUMI_BENCH_TOUR_SCRIPT=/tmp/tour.txt
+    if (const char* keep = std::getenv("LUMI_BENCH_TOUR_SCRIPT")) std::ofstream(keep) << tourScript(navCycles());
     ChildRun run = runProcess(gameArgs({"--replay", dir + "/tour.txt", "--frame-times", dir + "/frames.tsv"}),
                               {"SDL_AUDIODRIVER=dummy"});
     tour.ok = run.exitCode == 0;

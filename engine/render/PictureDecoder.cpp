@@ -49,11 +49,11 @@ std::shared_ptr<DecodeJob> PictureDecoder::submit(std::string name, std::vector<
     auto job = std::make_shared<DecodeJob>(std::move(name), std::move(bytes));
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopped) return job;  // decoded by whoever takes it
 #ifndef LUMI_SINGLE_THREAD
         if (m_workers.empty()) {
+            m_stopped = false;
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-            const unsigned count = std::clamp(cores - 1, 1u, 2u);
+            const unsigned count = std::clamp(cores - 1, 1u, 3u);
             for (unsigned i = 0; i < count; ++i) m_workers.emplace_back([this] { work(); });
         }
 #endif

@@ -8,9 +8,10 @@
 //   job->take()                                      the pixels (nothing for bytes that would not decode),
 //                                                    once; waits for a worker that has started on it
 //   PictureDecoder::instance().shutdown()            finishes the running decodes and stops the workers;
-//                                                    later jobs are decoded by whoever takes them
+//                                                    jobs still queued are decoded by whoever takes them,
+//                                                    and a later submit starts the workers again
 //
-// A job that nobody holds any more is skipped. Workers start with the first job (two, or fewer on a
+// A job that nobody holds any more is skipped. Workers start with the first job (three, or fewer on a
 // machine with fewer cores). Everything here is thread-safe; Image::decode is the only work done off the
 // engine thread.
 //

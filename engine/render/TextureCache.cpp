@@ -67,6 +67,13 @@ void TextureCache::removeAllTextures() {
     m_uploads.clear();
 }
 
+size_t TextureCache::pendingUploads() const {
+    size_t n = 0;
+    for (const std::string& key : m_uploads)
+        if (auto it = m_textures.find(key); it != m_textures.end() && it->second.texture->isDecodePending()) ++n;
+    return n;
+}
+
 int TextureCache::uploadDecoded(GpuDevice& device, double budgetMs) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();

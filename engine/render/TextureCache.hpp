@@ -39,7 +39,8 @@ public:
     // Uploads decoded pictures until about `budgetMs` have gone (at least one); the renderer calls it
     // before each frame. Returns how many went up.
     int uploadDecoded(GpuDevice& device, double budgetMs);
-    size_t pendingUploads() const { return m_uploads.size(); }
+    // Pictures asked for whose pixels are still on their way to the device.
+    size_t pendingUploads() const;
     size_t size() const { return m_textures.size(); }
 
 private:

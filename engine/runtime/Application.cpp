@@ -15,11 +15,13 @@
 #include "engine/core/TransitionScene.hpp"
 #include "engine/net/HttpClient.hpp"
 #include "engine/platform/FrameLoop.hpp"
+#include "engine/platform/LargeBuffers.hpp"
 #include "engine/platform/SystemInfo.hpp"
 #include "engine/platform/Window.hpp"
 #ifdef LUMI_WEB
 #include "engine/platform/web/BrowserPage.hpp"
 #endif
+#include "engine/render/PictureDecoder.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/runtime/FramePresenter.hpp"
@@ -315,6 +317,7 @@ bool Application::saveScreenshot(const std::string& path) {
 }
 
 int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
+    useMappedLargeBuffers();
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLineResult parsed = parseCommandLine(args);
     if (!parsed.options) {
@@ -484,6 +487,7 @@ int Application::finishRun() {
     impl.recorder.reset();
     impl.frameLog.reset();
     impl.presenter.reset();
+    PictureDecoder::instance().shutdown();  // no decode may run while the libraries close
     TextureCache::getInstance()->removeAllTextures();
     Renderer::getInstance().releaseOwnedDevice();
     impl.window.reset();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/TransitionScene.hpp"
 #include "engine/render/Sprite.hpp"
 #include "render/RenderFixture.hpp"
@@ -60,6 +62,43 @@ TEST_F(TextureCacheTest, ASceneChangeDropsWhatNoLiveSceneShows) {
     auto img = Renderer::getInstance().renderToImage(Director::getInstance()->getRunningScene(), {1024, 768});
     ASSERT_TRUE(img);
     EXPECT_EQ(img->at(512 - 16, 384 + 8), kBlue) << "quad.png's bottom-left quarter, below and left of the centre";
+}
+
+TEST_F(TextureCacheTest, PicturesDecodeAwayFromTheEngineThreadAndGoUpOneSliceAtATime) {
+    GpuDevice& device = *sharedDevice();
+    for (const char* f : {"quad.png", "bar.png", "tall.png", "dot.png", "button.png", "button_pressed.png"})
+        scene->addChild(Sprite::create(f));
+    EXPECT_EQ(TextureCache::getInstance()->pendingUploads(), 6u);
+    // With no time to spare each call still uploads one finished picture, and never more.
+    while (TextureCache::getInstance()->pendingUploads() > 0) {
+        EXPECT_LE(TextureCache::getInstance()->uploadDecoded(device, 0), 1);
+        std::this_thread::yield();
+    }
+    for (const char* f : {"quad.png", "bar.png", "button.png"})
+        EXPECT_NE(TextureCache::getInstance()->getTextureForKey(f)->gpuIfPresent(device), nullptr) << f;
+
+    // Drawn at once after it is asked for: the frame waits for that picture (or decodes it itself).
+    scene->removeAllChildren();
+    auto bar = Sprite::create("white.png");
+    bar->setPosition(512, 384);
+    scene->addChild(bar);
+    auto img = snapshot();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->at(512, 384), kWhite);
+}
+
+TEST_F(TextureCacheTest, APictureLetGoBeforeItsDecodeFinishedIsForgotten) {
+    frames(1);
+    scene->addChild(Sprite::create("quad.png"));
+    scene->removeAllChildren();
+    Director::getInstance()->replaceScene(sceneShowing({"bar.png"}));
+    scene.reset();
+    frames(1);
+    EXPECT_FALSE(cached("quad.png"));
+    auto img = Renderer::getInstance().renderToImage(Director::getInstance()->getRunningScene(), {1024, 768});
+    ASSERT_TRUE(img);
+    EXPECT_EQ(TextureCache::getInstance()->pendingUploads(), 0u);
+    EXPECT_EQ(img->at(512, 384 + 10), kBlue) << "bar.png's lower half";
 }
 
 TEST_F(TextureCacheTest, APushedSceneKeepsTheCoveredScenesPictures) {

@@ -8,7 +8,8 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     auto r = parseCommandLine({"--headless", "--replay", "s.txt", "--record", "r.txt", "--dump", "d.json",
                                "--assets", "/a", "--data-dir", "/d", "--seed", "42", "--lang", "fr", "--frames",
-                               "600", "--analytics-endpoint", "http://127.0.0.1:9/collect", "--no-analytics"});
+                               "600", "--analytics-endpoint", "http://127.0.0.1:9/collect", "--no-analytics",
+                               "--frame-times", "f.tsv"});
     ASSERT_TRUE(r.options) << r.error;
     const CommandLine& c = *r.options;
     EXPECT_TRUE(c.headless);
@@ -22,6 +23,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(c.frames, 600u);
     EXPECT_EQ(c.analyticsEndpoint, "http://127.0.0.1:9/collect");
     EXPECT_TRUE(c.noAnalytics);
+    EXPECT_EQ(c.frameTimesFile, "f.tsv");
 }
 
 TEST(CommandLine, RejectsBadInputWithAMessageNamingIt) {
@@ -35,6 +37,7 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingIt) {
         {{"--seed", "12x"}, "12x"},
         {{"--seed", "99999999999"}, "--seed"},
         {{"--frames", "abc"}, "--frames"},
+        {{"--frame-times"}, "--frame-times"},
         {{"--lang", "f"}, "--lang"},
         {{"--lang", "f;rm"}, "--lang"},
         {{"--analytics-endpoint", "ftp://x"}, "ftp://x"},

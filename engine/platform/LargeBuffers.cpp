@@ -1,0 +1,16 @@
+#include "engine/platform/LargeBuffers.hpp"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace lumi {
+
+void useMappedLargeBuffers() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // setting it also turns the sliding threshold off
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+}  // namespace lumi
