@@ -198,12 +198,13 @@ void Phase3::landOnSpot(int mode, int spot) {
     target->setPosition(kSpotDone);
     target->setTag(kLoadedTag);
     for (int i = 1; i <= kSpotCount; ++i) HideHint(spotsOf(mode)[i]);
-    const Vec2 rest = (mode == kBlue ? kBlueNeedleRests : kRedNeedleRests)[spot];
-    needle->runAction(Sequence::create(Place::create(rest), TagChange::create(kLoadedTag)));
-    needle->setPosition(rest);
-    // It stays in the room until the tap: wholly on screen.
+    // It stays in the room until the tap, so wholly on screen: the resting point is clamped before the
+    // instant move is made, or that move would put it back off the edge on the next frame.
+    needle->setPosition((mode == kBlue ? kBlueNeedleRests : kRedNeedleRests)[spot]);
     clampIntoDesignSpace(needle);
-    hint->BlinkHint(needle->getPosition() + kTapHintOffset, 1.0f);
+    const Vec2 rest = needle->getPosition();
+    needle->runAction(Sequence::create(Place::create(rest), TagChange::create(kLoadedTag)));
+    hint->BlinkHint(rest + kTapHintOffset, 1.0f);
     needleMode = 0;
 }
 
@@ -307,7 +308,7 @@ void Phase3::viewDone() {
 }
 
 void Phase3::appreciations() {
-    // Nothing while the doctor's panel is on its way (it brings its own voice).
+    // Nothing while the doctor's panel slides or plays its voice line (both run on it): no praise over it.
     if (textPanel->getNumberOfRunningActions() > 0) return;
     static constexpr const char* kPraise[] = {"GOOD JOB .mp3", "GREAT .mp3", "PERFCT .mp3", "WELL DONE .mp3"};
     play(kPraise[lumi::random32() % 4]);

@@ -57,9 +57,34 @@ part("char1_eyeball_L.png", 70, 70, (623.868286, 441.798615), lambda d: d.add(F.
 part("char1_eyeball_R.png", 70, 70, (447.148834, 441.798615), lambda d: d.add(F.iris(d, "L")))
 
 
+def squeezed_lid(d, side):
+    """Frame 15, the wince at the needle: the lid shut tight, its crease a chevron pointing at the nose,
+    the two eyes mirror images of each other."""
+    ex, ey = F.eye_c(side)
+    rx, ry = F.eye_rx * 1.08, F.eye_ry * 1.08
+    toward_nose = 1 if side == "L" else -1
+    outer, tip = ex - toward_nose * rx * 0.7, ex + toward_nose * rx * 0.5
+    return (ellipse(ex, ey, rx, ry, F.lid_skin(d, ey - ry, ey + ry), None, 0) +
+            stroke_path(f"M{f(outer)} {f(ey - ry * 0.35)}L{f(tip)} {f(ey)}L{f(outer)} {f(ey + ry * 0.35)}", OUT,
+                        F.sw * 1.4))
+
+
+def edge_skin(d, side):
+    """A band of faint skin round the lid's edge. The engine samples straight-alpha pictures with linear
+    filtering, so skin meeting fully transparent (black) texels shows a thin dark line round a closed eye;
+    with skin-coloured texels beside the edge it blends into the face."""
+    ex, ey = F.eye_c(side)
+    rx, ry = F.eye_rx * 1.08 + 1, F.eye_ry * 1.08 + 1
+    return ellipse(ex, ey, rx, ry, "none", F.lid_skin(d, ey - ry - 4, ey + ry + 4), 8, opacity=0.04)
+
+
 def lid(d, side, frame):
+    return edge_skin(d, side) + lid_picture(d, side, frame)
+
+
+def lid_picture(d, side, frame):
     if frame == 15:
-        return F.lid_closed(d, side, squeeze=True)
+        return squeezed_lid(d, side)
     if frame <= 4:
         # 4 -> 1: the lower lids rise into smiling eyes that still show the irises (the glances of the idle
         # expressions look through frame 1)

@@ -133,19 +133,40 @@ TEST_F(Phase3Hints, EnglishShowsFourPiecesWithTheToolWordsInBlue) {
 }
 
 TEST(Phase3Language, OtherLanguagesShowOneTranslatedLabel) {
-    GameRun run = runPhase3("wait 1\n", {"--lang", "fr"});
+    // The blue round as the stored playthrough plays it, then the label of the red round.
+    const std::string blueRound =
+        "dragnode blueNeedleIcon 601.7 557.9 0.8\nwait 0.3\ntap 644.6 634.6\nwait 1.4\n"
+        "dragnode blueNeedleIcon 785.4 564.9 0.8\nwait 0.3\ntap 829.2 638.6\nwait 1.4\n"
+        "dragnode blueNeedleIcon 633.7 443.1 0.8\nwait 0.3\ntap 679.0 520.9\nwait 1.4\n"
+        "dragnode blueNeedleIcon 755.9 445.1 0.8\nwait 0.3\ntap 801.3 521.8\nwait 0.5\n";
+    lumi::test::LevelPlayOptions options;
+    options.extraArgs = {"--lang", "fr"};
+    options.workingDirectory = outputDirectory();
+    const lumi::test::LevelPlay run =
+        lumi::test::playLevel(3, "wait 1\ndump {work}/start.json\n" + blueRound, options);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    const nlohmann::json* label = run.node("Phase3/textPanel/instructionLabel");
+    const nlohmann::json start = run.snapshot("start.json");
+    const nlohmann::json* label = lumi::test::findNode(start, "Phase3/textPanel/instructionLabel");
     ASSERT_NE(label, nullptr);
     // The table's element 13, whatever the language (the language only picks the layout).
     EXPECT_EQ((*label)["text"], "Firstly use the blue needle to inject");
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(run.node("Phase3/textPanel/instructionParts[" + std::to_string(i) + "]"), nullptr) << i;
-    EXPECT_EQ(run.dump["globals"]["LanguageID"], 19);
+        EXPECT_EQ(lumi::test::findNode(start, "Phase3/textPanel/instructionParts[" + std::to_string(i) + "]"),
+                  nullptr)
+            << i;
+    EXPECT_EQ(start["globals"]["LanguageID"], 19);
     // Fitted to our font: clear of the doctor standing beside it.
-    const nlohmann::json* doctor = run.node("Phase3/textPanel/doctor");
+    const nlohmann::json* doctor = lumi::test::findNode(start, "Phase3/textPanel/doctor");
     ASSERT_NE(doctor, nullptr);
     EXPECT_LE(lumi::test::boxOf(*label).right, lumi::test::boxOf(*doctor).left);
+
+    EXPECT_EQ(lumi::test::countSounds(run.dump, "injection give.mp3"), 4);
+    const nlohmann::json* redLabel = run.node("Phase3/textPanel/instructionLabel");
+    ASSERT_NE(redLabel, nullptr);
+    EXPECT_EQ((*redLabel)["text"], "Now use the red needle to inject");
+    const nlohmann::json* doctorLater = run.node("Phase3/textPanel/doctor");
+    ASSERT_NE(doctorLater, nullptr);
+    EXPECT_LE(lumi::test::boxOf(*redLabel).right, lumi::test::boxOf(*doctorLater).left);
 }
 
 }  // namespace
