@@ -10,7 +10,7 @@
 // level 3
 #include "levels/level3/Phase3.hpp"
 // level 4
-#include "scenes/StandInScene.hpp"
+#include "levels/level4/Phase5.hpp"
 // level 5
 #include "scenes/StandInScene.hpp"
 // end of the level includes
@@ -25,7 +25,7 @@ const LevelRow kLevelRows[] = {
     // level 3: injections
     {3, "Phase3", [] { return Phase3::scene(); }},
     // level 4: spa
-    {4, "Phase5", [] { return StandInScene::scene("Phase5", "Level 4: spa"); }},
+    {4, "Phase5", [] { return Phase5::scene(); }},
     // level 5: make-over
     {5, "Phase4", [] { return StandInScene::scene("Phase4", "Level 5: make-over"); }},
     // end of the levels

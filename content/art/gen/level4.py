@@ -72,10 +72,15 @@ def long_hair(d):
              f"C{cx - 170} 420 {cx - 160} 520 {cx - 150} 590Q{cx - 180} 620 {cx - 220} 600"
              f"C{cx - 250} 560 {cx - 228} 500 {cx - 232} 400C{cx - 240} 250 {cx - 230} {F.hair_top} {cx} {F.hair_top}Z")
     o = [path(outer, d.lin([(0, P.HAIR_LIGHT), (0.5, P.HAIR), (1, P.HAIR_DARK)]), OUT, 6)]
-    # fringe scallops
+    # fringe scallops: filled in the hair's own colour where they hang (so no lighter band shows between the
+    # fringe and the hair above it), outlined along their lower edge only
+    fringe = P.mix(P.HAIR_LIGHT, P.HAIR, 0.45)
     for i in range(5):
         x = cx - 120 + i * 60
-        o.append(path(f"M{x - 34} 214Q{x} 250 {x + 34} 214", d.soft(P.HAIR, 0.25), OUT, 5))
+        o.append(path(f"M{x - 30} 206L{x + 30} 206L{x + 30} 214Q{x} 250 {x - 30} 214Z", fringe, None, 0))
+    for i in range(5):
+        x = cx - 120 + i * 60
+        o.append(stroke_path(f"M{x - 30} 214Q{x} 250 {x + 30} 214", OUT, 5))
     o.append(stroke_path(f"M{cx - 110} 150Q{cx} 118 {cx + 100} 148", P.light(P.HAIR_LIGHT, 0.35), 12, opacity=0.7))
     o.append(F.bow(d, cx + 110, 150, 26, P.MINT_DARK))
     return "".join(o)
@@ -415,8 +420,9 @@ reg.add("Phase5_eye_brow_animation_1.png", 180, 220, lambda d: d.add(tweezers(d,
 reg.add("Phase5_eye_brow_animation_2.png", 180, 220, lambda d: d.add(tweezers(d, (122, 24), (40, 212), True)))
 # 19: anchor (0.5, 0), steam 246 up
 reg.add("Phase5_steamer.png", 140, 260, lambda d: d.add(steamer(d, 70, 258)))
-# 21: anchor (0.5, -0.2); pressed on at (531, 371)
-reg.add("Phase5_nose_mask_on_face.png", 100, 64, lambda d: d.add(nose_strip(d, 50, 32, 92, 58)))
+# 21: anchor (0.5, -0.2); pressed on at (531, 371), so it stands from y 381 to 429: over the blackheads
+# (365-415), not the bridge above them
+reg.add("Phase5_nose_mask_on_face.png", 110, 48, lambda d: d.add(nose_strip(d, 55, 24, 104, 48)))
 # 22: anchor (0.5, 0), the mist lands 35 right and 172 up
 reg.add("Phase5_spary_bottle.png", 120, 180, lambda d: d.add(spray_bottle(d, 56, 172)))
 # 24, 26: anchor (0.5, 0)
