@@ -12,7 +12,7 @@
 // level 4
 #include "levels/level4/Phase5.hpp"
 // level 5
-#include "scenes/StandInScene.hpp"
+#include "levels/level5/Phase4.hpp"
 // end of the level includes
 
 namespace {
@@ -27,7 +27,7 @@ const LevelRow kLevelRows[] = {
     // level 4: spa
     {4, "Phase5", [] { return Phase5::scene(); }},
     // level 5: make-over
-    {5, "Phase4", [] { return StandInScene::scene("Phase4", "Level 5: make-over"); }},
+    {5, "Phase4", [] { return Phase4::scene(); }},
     // end of the levels
 };
 

@@ -67,12 +67,24 @@ part("ph4_left_eye1.png", 150, 140, (460.119049, 443.796692), lambda d: d.add(F.
 part("ph4_right_eye1.png", 150, 140, (624.841064, 435.799866), lambda d: d.add(F.eye_ring("R")))
 part("ph4_left_eye2.png", 150, 140, (460.119049, 443.796692), lambda d: d.add(F.eye_ring("L", open_scale=1.08)))
 part("ph4_right_eye2.png", 150, 140, (624.841064, 435.799866), lambda d: d.add(F.eye_ring("R", open_scale=1.08)))
-part("ph4_leftClose.png", 150, 140, (460.119049, 443.796692), lambda d: d.add(F.lid_closed(d, "L")))
-part("ph4_rightClose.png", 150, 140, (624.841064, 435.799866), lambda d: d.add(F.lid_closed(d, "R")))
+def closed_lid(d, side, shadow=None, lashes=3):
+    """A closed lid that also hides the rim of the eye's ring below it (the ring stays drawn under it)."""
+    ex, ey = F.eye_c(side)
+    # Wide and tall enough to hide the ring's thick upper line (its top 49 above the eye's centre), short of the brow.
+    rx, ry, cy = F.eye_rx * 1.22, F.eye_ry * 1.175, ey + 0.5
+    # A nearly clear skin halo round the cover: the picture is filtered with straight alpha, and clear black
+    # next to the cover's soft edge would draw a dark hairline round the closed eye.
+    halo = ellipse(ex, cy, rx + 4, ry + 4, P.SKIN, None, 0, opacity=0.02)
+    cover = ellipse(ex, cy, rx, ry, d.lin([(0, P.light(P.SKIN, 0.15)), (1, P.SKIN)]), None, 0)
+    return halo + cover + F.lid_closed(d, side, shadow=shadow, lashes=lashes)
+
+
+part("ph4_leftClose.png", 150, 140, (460.119049, 443.796692), lambda d: d.add(closed_lid(d, "L")))
+part("ph4_rightClose.png", 150, 140, (624.841064, 435.799866), lambda d: d.add(closed_lid(d, "R")))
 part("ph4_Close_lefteyeshadow.png", 150, 140, (460.119049, 443.796692),
-     lambda d: d.add(F.lid_closed(d, "L", shadow=SHADOW)))
+     lambda d: d.add(closed_lid(d, "L", shadow=SHADOW)))
 part("ph4_Close_righteyeshadow.png", 150, 140, (624.841064, 435.799866),
-     lambda d: d.add(F.lid_closed(d, "R", shadow=SHADOW)))
+     lambda d: d.add(closed_lid(d, "R", shadow=SHADOW)))
 
 
 def lashes(d, side):
@@ -101,7 +113,7 @@ def made_up_lid(d, side, closed):
     ex, ey = F.eye_c(side)
     rx, ry = F.eye_rx * 1.05, F.eye_ry * 1.05
     if closed:
-        return F.lid_closed(d, side, shadow=SHADOW, lashes=5)
+        return closed_lid(d, side, shadow=SHADOW, lashes=5)
     o = [path(f"M{ex - rx - 10} {ey}C{ex - rx - 6} {ey - ry * 1.9} {ex + rx + 6} {ey - ry * 1.9} {ex + rx + 10} {ey}"
               f"C{ex + rx} {ey - ry * 1.3} {ex - rx} {ey - ry * 1.3} {ex - rx - 10} {ey}Z",
               d.lin([(0, P.light(SHADOW, 0.3), 0.9), (1, SHADOW, 0.9)]), None, 0)]
