@@ -58,5 +58,7 @@ function(lumi_web_page target)
     -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 "-sEXPORTED_FUNCTIONS=${exports}"
     "-sEXPORTED_RUNTIME_METHODS=ccall" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
     "--preload-file=${pack}@/assets" "--shell-file=${shell}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}")
+  # The pack is packaged at link time: a changed content file links the page again.
+  file(GLOB pack_files CONFIGURE_DEPENDS "${pack}/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" ${pack_files})
 endfunction()

@@ -69,6 +69,8 @@ web_cmake_lib() {
     || { tail -30 "$bld.log"; echo "web: building $(basename "$src") failed (log: $bld.log)" >&2; exit 1; }
 }
 
+web_sdl_seed_file() { echo "$ROOT/scripts/lib/web-sdl-checks-$(emcc -dumpversion).cmake"; }
+
 web_time() { local t0=$SECONDS; "$@"; echo "   $(( SECONDS - t0 )) s"; }
 
 web_build_deps() {
@@ -76,6 +78,8 @@ web_build_deps() {
   local versions key
   versions=$(web_source_versions)
   key=$( { echo "$versions"; emcc --version | head -1; cat "${BASH_SOURCE[0]}"; } | sha256sum | cut -c1-16)
+  # Work left by an interrupted build of another recipe is of no use.
+  find "$WEB_DEPS_DIR" -maxdepth 1 -name 'work-*' ! -name "work-$key" -exec rm -rf {} +
   WEB_PREFIX="$WEB_DEPS_DIR/prefix-$key"
   if [ -f "$WEB_PREFIX/.complete" ]; then
     echo "web: libraries up to date ($WEB_PREFIX)"
@@ -100,11 +104,26 @@ web_build_deps() {
   web_time bash -c "cd '$z' && emconfigure ./configure --static --prefix='$WEB_PREFIX' >'$work/zlib.log' 2>&1 \
     && emmake make -j$JOBS install >>'$work/zlib.log' 2>&1" || { tail -20 "$work/zlib.log"; exit 1; }
 
-  echo " - SDL2 (the configure checks take a few minutes the first time)"
-  local sdl_seed=()
-  [ -f "$ROOT/scripts/lib/web-sdl-checks.cmake" ] && sdl_seed=(-C "$ROOT/scripts/lib/web-sdl-checks.cmake")
+  # SDL's configure runs ~160 compiler checks at over a second each; their results for this emscripten are
+  # kept in the repository (they give the same SDL_config.h), and made anew for another version.
+  local sdl_seed=() seed_file
+  seed_file="$(web_sdl_seed_file)"
+  if [ -f "$seed_file" ]; then
+    echo " - SDL2 (configure checks from $(basename "$seed_file"))"
+    sdl_seed=(-C "$seed_file")
+  else
+    echo " - SDL2 (its configure checks take a few minutes this once)"
+  fi
   web_time web_cmake_lib "$(srcdir 'libsdl2-2*')" "$work/sdl2" "${sdl_seed[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
     -DSDL_TEST=OFF -DSDL_TESTS=OFF
+  if [ ! -f "$seed_file" ]; then
+    { echo "# SDL2's configure-check results for emscripten $(emcc -dumpversion), so its checks need not run again."
+      echo "# Made by scripts/web from a full configure; a configure seeded with them writes the same SDL_config.h."
+      grep -E '^[A-Za-z0-9_]+:INTERNAL=' "$work/sdl2/CMakeCache.txt" | grep -vE '^(CMAKE_|_|FIND_PACKAGE_)' \
+        | sed -E 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+    } >"$seed_file"
+    echo "   (check results kept in $seed_file)"
+  fi
 
   echo " - freetype"
   web_time web_cmake_lib "$(srcdir 'freetype-*')" "$work/freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
