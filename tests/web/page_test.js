@@ -8,6 +8,8 @@
 //    the goggles off, the back key (Escape) and the browser's back gesture; the page's own screenshots at
 //    known points; the screen views reach the analytics endpoint (a local server).
 // 3. A setting written before a reload is still there after it.
+// 4. Every level played to its end (tests/replays/level*_playthrough.txt, levels 1 and 2 reached through the
+//    menus first) in the page and natively: the final states agree.
 // No console errors and no page errors anywhere. Only 127.0.0.1 is contacted.
 'use strict';
 const http = require('http');
@@ -32,6 +34,7 @@ function check(ok, what) {
 
 // --- a local server: the site, the replay script, and an analytics endpoint that counts hits ---
 const hits = [];
+const scripts = new Map();  // served at /scripts/NAME
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 function startServer() {
   const server = http.createServer((req, res) => {
@@ -40,6 +43,10 @@ function startServer() {
       hits.push(url.search);
       res.writeHead(200, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' });
       return res.end('ok');
+    }
+    if (url.pathname.startsWith('/scripts/') && scripts.has(url.pathname.slice(9))) {
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      return res.end(scripts.get(url.pathname.slice(9)));
     }
     const file = url.pathname === '/checkpoints.txt' ? checkpointScript
       : path.join(siteDir, path.normalize(url.pathname === '/' ? '/index.html' : url.pathname));
@@ -162,18 +169,20 @@ const nodeFields = ['path', 'name', 'type', 'visible', 'opacity', 'x', 'y', 'z',
                     'texture', 'text', 'animations', 'actions'];
 function compareDumps(native, page, label) {
   const problems = [];
-  // Positions may differ by a fraction of a unit where they follow measured text: the page's fonts are
-  // shaped without HarfBuzz, so a word can come out half a pixel wider or narrower.
-  const tolerance = { x: 1, y: 1 };
-  const sameField = (f, a, b) => (typeof a === 'number' && typeof b === 'number') ? Math.abs(a - b) <= (tolerance[f] || 1e-3)
-    : JSON.stringify(a) === JSON.stringify(b);
+  // Labels are laid out from measured text, and the page's fonts are shaped without HarfBuzz: a word of an
+  // instruction can sit up to a few units off. Everything else must agree to rounding.
+  const sameField = (f, a, b, type) => {
+    if (typeof a !== 'number' || typeof b !== 'number') return JSON.stringify(a) === JSON.stringify(b);
+    const tolerance = (f === 'x' || f === 'y') ? (type === 'Label' ? 4 : 1) : 1e-3;
+    return Math.abs(a - b) <= tolerance;
+  };
   const same = (a, b) => sameField('', a, b);
   for (const f of ['scene', 'frame', 'time', 'globals'])
     if (!same(native[f], page[f])) problems.push(`${f}: ${JSON.stringify(native[f])} vs ${JSON.stringify(page[f])}`);
   if (native.nodes.length !== page.nodes.length) problems.push(`node count ${native.nodes.length} vs ${page.nodes.length}`);
   for (let i = 0; i < Math.min(native.nodes.length, page.nodes.length) && problems.length < 8; ++i)
     for (const f of nodeFields)
-      if (!sameField(f, native.nodes[i][f], page.nodes[i][f]))
+      if (!sameField(f, native.nodes[i][f], page.nodes[i][f], native.nodes[i].type))
         problems.push(`${native.nodes[i].path}.${f}: ${JSON.stringify(native.nodes[i][f])} vs ${JSON.stringify(page.nodes[i][f])}`);
   const storeKeys = new Set([...Object.keys(native.store || {}), ...Object.keys(page.store || {})]);
   for (const k of storeKeys) if (!same(native.store[k], page.store[k])) problems.push(`store ${k}`);
@@ -300,6 +309,37 @@ async function main() {
     const reloaded = await waitScene(page, 'SplashActivity', 1);
     check(reloaded.store.isAdColonyAdAvailable === true, 'a setting written before the reload is there after it');
     await context.close();
+
+    // 4. Every level to its end. The pages play side by side, in small windows (the drawing is not what
+    // is compared here).
+    const replays = path.join(here, '..', 'replays');
+    const menus = fs.readFileSync(path.join(replays, 'menus-to-level-and-home.txt'), 'utf8').split('\n');
+    const toLevelScreen = menus.slice(0, menus.findIndex(l => l.startsWith('# at: LevelScreen'))).join('\n');
+    const levels = [1, 2, 3, 4, 5].map(n => {
+      let text = fs.readFileSync(path.join(replays, `level${n}_playthrough.txt`), 'utf8');
+      // Levels 1 and 2 are played from inside the level by their tests: walk there first.
+      if (n <= 2) text = `${toLevelScreen}\ntapnode levelButton${n}\nwait 1.5\n${text}`;
+      scripts.set(`level${n}.txt`, `${text}\ndump level${n}-end.json\n`);
+      const file = path.join(work, `level${n}.txt`);
+      fs.writeFileSync(file, scripts.get(`level${n}.txt`));
+      execFileSync(nativeBinary, ['--headless', '--replay', file, '--assets', assetsDir,
+                                  '--data-dir', path.join(work, `data-level${n}`), ...common],
+                   { cwd: work, env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
+      return n;
+    });
+    await Promise.all(levels.map(async n => {
+      const ctx = await browser.newContext({ viewport: { width: 480, height: 300 } });
+      const p = await ctx.newPage();
+      watch(p, `level${n}`);
+      const q = new URLSearchParams([['replay', `/scripts/level${n}.txt`], ...common.map(a => ['arg', a])]);
+      await p.goto(base + '?' + q);
+      await started(p);
+      await waitFor(p, f => FS.analyzePath(f).exists, `/level${n}-end.json`, 300000, `the end of level ${n}`);
+      const pageEnd = JSON.parse(await p.evaluate(f => FS.readFile(f, { encoding: 'utf8' }), `/level${n}-end.json`));
+      const nativeEnd = JSON.parse(fs.readFileSync(path.join(work, `level${n}-end.json`), 'utf8'));
+      compareDumps(nativeEnd, pageEnd, `level ${n} played to its end (${pageEnd.scene}, frame ${pageEnd.frame})`);
+      await ctx.close();
+    }));
     fs.rmSync(work, { recursive: true, force: true });
   } finally {
     await browser.close();
