@@ -34,13 +34,16 @@ web_apt_setup() {
     echo "web: no Debian archive configured in /etc/apt" >&2
     exit 1
   fi
+  local entry="$WEB_DEPS_DIR/apt/sources.list.d/debian-src.sources"
   {
     echo "Types: deb-src"
     echo "URIs: $uri"
     echo "Suites: $codename"
     echo "Components: main"
     [ -n "$keyring" ] && echo "Signed-By: $keyring"
-  } >"$WEB_DEPS_DIR/apt/sources.list.d/debian-src.sources"
+  } >"$entry.new"
+  # Rewritten only when it changes: a newer entry means the lists are read again.
+  if cmp -s "$entry.new" "$entry"; then rm -f "$entry.new"; else mv "$entry.new" "$entry"; fi
   # The lists are refreshed once a day at most.
   local stamp="$WEB_DEPS_DIR/apt/updated"
   if [ ! -f "$stamp" ] || [ -n "$(find "$stamp" -mmin +1440)" ] || [ "$WEB_DEPS_DIR/apt/sources.list.d/debian-src.sources" -nt "$stamp" ]; then
@@ -77,7 +80,9 @@ web_build_deps() {
   web_apt_setup
   local versions key
   versions=$(web_source_versions)
-  key=$( { echo "$versions"; emcc --version | head -1; cat "${BASH_SOURCE[0]}"; } | sha256sum | cut -c1-16)
+  # The key: the package versions, the compiler and the build steps themselves (not the apt plumbing).
+  key=$( { echo "$versions"; emcc --version | head -1; declare -f web_build_deps web_cmake_lib; } \
+         | sha256sum | cut -c1-16)
   # Work left by an interrupted build of another recipe is of no use.
   find "$WEB_DEPS_DIR" -maxdepth 1 -name 'work-*' ! -name "work-$key" -exec rm -rf {} +
   WEB_PREFIX="$WEB_DEPS_DIR/prefix-$key"
