@@ -288,6 +288,22 @@ async function main() {
     const after = findNode(await dump(page), 'goggles');
     check(before && after && before.visible && (!after.visible || after.x !== before.x || after.y !== before.y),
           'a touch takes the goggles off');
+    // Another tab: the page is hidden, then shown again (the game's background and foreground).
+    const setHidden = hidden => page.evaluate(h => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const soundsBefore = (await dump(page)).sounds.length;
+    await setHidden(true);
+    await sleep(300);
+    await setHidden(false);
+    await sleep(300);
+    const calls = (await dump(page)).sounds.slice(soundsBefore).map(c => c.call + (c.volume !== undefined ? ' ' + c.volume : ''));
+    const order = ['pauseBackgroundMusic', 'setBackgroundMusicVolume 0', 'setEffectsVolume 0',
+                   'resumeBackgroundMusic', 'setBackgroundMusicVolume 1', 'setEffectsVolume 1'];
+    check(order.every((c, i) => calls.indexOf(c) >= 0 && (i === 0 || calls.indexOf(c) > calls.indexOf(order[i - 1]))),
+          `another tab silences the game and coming back restores it (${calls.join(', ')})`);
     const levelShot = await page.locator('#canvas').screenshot();
     const [lv] = await blockAverages(page, [levelShot]);
     let spread = 0;
