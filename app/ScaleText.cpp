@@ -22,6 +22,15 @@ std::optional<float> parseScaleMyView(std::string_view text) {
     return pixels;
 }
 
-std::string printable(std::string_view text) { return lumi::logging::printable(text, 64); }
+std::string printable(std::string_view text) {
+    // The text's log form (an escaped byte takes four characters) up to 64 characters, the last escape
+    // perhaps running 3 past them, then "..." when some were left out: a text of control bytes must not
+    // make the line four times as long.
+    std::string shown;
+    size_t used = 0;
+    while (used < text.size() && shown.size() < 64) shown += lumi::logging::printable(text.substr(used++, 1), 1);
+    if (used < text.size()) shown += "...";
+    return shown;
+}
 
 }  // namespace game

@@ -18,4 +18,8 @@ TEST(ScaleText, WholeNumbersGiveNPlusOne) {
 TEST(ScaleText, PrintableEscapesAndTruncates) {
     EXPECT_EQ(game::printable("a\nb\x01"), "a\\x0ab\\x01");
     EXPECT_EQ(game::printable(std::string(100, 'x')).size(), 67u);
+    // Escapes count towards the 64: a host text of control bytes gives no longer a line.
+    std::string sixteenEscapes;
+    for (int i = 0; i < 16; ++i) sixteenEscapes += "\\x8b";
+    EXPECT_EQ(game::printable(std::string(100, '\x8b')), sixteenEscapes + "...");
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/FileUtils.hpp"
 #include "tests/fuzz/FuzzSupport.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* rawData, size_t rawSize) {
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* rawData, size_t rawSize) {
     FUZZ_REQUIRE(!atlas->pages().empty());
     for (const lumi::AtlasPage& page : atlas->pages()) {
         FUZZ_REQUIRE(page.width > 0 && page.height > 0);
-        FUZZ_REQUIRE(page.imagePath == "pages/" + page.name);
+        // A page that would leave the content pack (absolute, "..") draws nothing: it has no path at all.
+        FUZZ_REQUIRE(page.imagePath == (lumi::FileUtils::isContentName(page.name) ? "pages/" + page.name : ""));
     }
     for (const lumi::AtlasRegion& r : atlas->regions()) {
         FUZZ_REQUIRE(r.page >= 0 && static_cast<size_t>(r.page) < atlas->pages().size());
