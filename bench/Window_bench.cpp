@@ -92,8 +92,8 @@ ChildRun runProcess(std::vector<std::string> args, const std::vector<std::string
 
 std::vector<std::string> gameArgs(const std::vector<std::string>& extra) {
     static int runs = 0;  // each run starts from an empty data directory, like a fresh install
-    std::vector<std::string> args = {gameBinary(), "--no-analytics", "--assets", packDirectory(), "--data-dir",
-                                     scratch("data" + std::to_string(runs++))};
+    std::vector<std::string> args = {gameBinary(),    "--no-analytics", "--assets",
+                                     packDirectory(), "--data-dir",     scratch("data" + std::to_string(runs++))};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -107,8 +107,7 @@ std::string playthroughOf(int level) {
     std::string line, body;
     while (std::getline(in, line)) {
         // Pictures and dumps are the tests' business; the tour only plays.
-        if (line.rfind("screenshot", 0) == 0 || line.rfind("dump", 0) == 0 || line.rfind("quit", 0) == 0)
-            continue;
+        if (line.rfind("screenshot", 0) == 0 || line.rfind("dump", 0) == 0 || line.rfind("quit", 0) == 0) continue;
         body += line + "\n";
     }
     return body;
@@ -116,10 +115,10 @@ std::string playthroughOf(int level) {
 
 std::string tourScript(int navCycles) {
     std::ostringstream s;
-    s << "wait 0.5\ntapnode playButton\nwait 2.0\n"                            // splash -> main screen
-      << "tapnode playButton\nwait 1.5\n"                                       // -> story
+    s << "wait 0.5\ntapnode playButton\nwait 2.0\n"  // splash -> main screen
+      << "tapnode playButton\nwait 1.5\n"            // -> story
       << "tapnode nextButton\nwait 1.0\ntapnode nextButton\nwait 1.0\n"
-      << "tapnode playButton\nwait 1.6\n";                                      // -> level screen
+      << "tapnode playButton\nwait 1.6\n";  // -> level screen
     for (int k = 1; k <= 5; ++k)
         s << "# " << lumi::monkey::levelClass(k) << "\ntapnode levelButton" << k << "\n"
           << playthroughOf(k) << "wait 1.0\ntapnode homeButton\nwait 1.6\n";
@@ -190,8 +189,9 @@ void analyse(const std::vector<Frame>& frames, Tour& tour) {
     // A change: the frame that asked (the last of the old scene) and the run of changing frames after it,
     // or, without a transition, the first frame of the new scene.
     for (size_t i = 1; i < frames.size(); ++i) {
-        const bool starts = (frames[i].changing && !frames[i - 1].changing) ||
-                            (!frames[i].changing && !frames[i - 1].changing && frames[i].scene != frames[i - 1].scene);
+        const bool starts =
+            (frames[i].changing && !frames[i - 1].changing) ||
+            (!frames[i].changing && !frames[i - 1].changing && frames[i].scene != frames[i - 1].scene);
         if (!starts) continue;
         const Frame& request = frames[i - 1];
         size_t end = i;
@@ -264,7 +264,8 @@ const TwoCoreFps& twoCoreTour() {
     std::string dir = scratch("tour2");
     std::ofstream(dir + "/tour.txt") << tourScript(0);
     std::vector<std::string> args = {"taskset", "-c", "0,1"};
-    for (auto& a : gameArgs({"--replay", dir + "/tour.txt", "--frame-times", dir + "/frames.tsv"})) args.push_back(a);
+    for (auto& a : gameArgs({"--replay", dir + "/tour.txt", "--frame-times", dir + "/frames.tsv"}))
+        args.push_back(a);
     ChildRun run = runProcess(args, {"SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", "SDL_RENDER_VSYNC=0"});
     r.ok = run.exitCode == 0;
     std::map<std::string, std::vector<double>> walls;

@@ -71,7 +71,9 @@ double clippedArea(const GpuVertex* poly, int n, float w, float h) {
     return std::abs(twice) / 2;
 }
 
-bool isPlainOver(BlendFunc f) { return f == BlendFunc::alphaNonPremultiplied() || f == BlendFunc::alphaPremultiplied(); }
+bool isPlainOver(BlendFunc f) {
+    return f == BlendFunc::alphaNonPremultiplied() || f == BlendFunc::alphaPremultiplied();
+}
 
 }  // namespace
 
@@ -133,7 +135,8 @@ bool RenderContext::prepare(Texture* tex, BlendFunc blend, bool opaqueSource, Gp
     if (!gpu) return false;
     GpuBlend gb = toGpuBlend(blend, m_mask);
     // "Over" with an opaque picture at full alpha replaces the destination: the same pixels unblended.
-    if (opaqueSource && tex->isOpaque() && m_mask == ColorMask::all() && isPlainOver(blend)) gb = GpuBlend::opaque();
+    if (opaqueSource && tex->isOpaque() && m_mask == ColorMask::all() && isPlainOver(blend))
+        gb = GpuBlend::opaque();
     if (m_batchOpen && (gpu != m_batchTexture || !(gb == m_batchBlend))) flush();
     if (!m_batchOpen) {
         m_batchOpen = true;

@@ -89,7 +89,8 @@ int TextureCache::uploadDecoded(GpuDevice& device, double budgetMs) {
             it = m_uploads.erase(it);
             continue;
         }
-        if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+        if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs)
+            break;
         if (!tex->uploadIfDecoded(device)) {
             ++it;
             continue;
@@ -102,7 +103,8 @@ int TextureCache::uploadDecoded(GpuDevice& device, double budgetMs) {
 
 void TextureCache::removeUnusedTextures() {
     // A count of one is the cache's own reference: no sprite, skeleton or particle system shows it.
-    std::erase_if(m_textures, [](const auto& kv) { return !kv.second.kept && kv.second.texture->refCount() == 1; });
+    std::erase_if(m_textures,
+                  [](const auto& kv) { return !kv.second.kept && kv.second.texture->refCount() == 1; });
 }
 
 void TextureCache::keepAcrossScenes(std::string_view key) {

@@ -7,8 +7,10 @@ namespace lumi {
 std::unique_ptr<FrameTimeLog> FrameTimeLog::open(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return nullptr;
-    std::fputs("frame\tscene\tchanging\tincoming_visible\tupdate_cpu_ms\tdraw_cpu_ms\twall_ms\tscreens\tblended\tcleared\n",
-               f);
+    std::fputs(
+        "frame\tscene\tchanging\tincoming_visible\tupdate_cpu_ms\tdraw_cpu_ms\twall_"
+        "ms\tscreens\tblended\tcleared\n",
+        f);
     return std::unique_ptr<FrameTimeLog>(new FrameTimeLog(f));
 }
 
