@@ -99,6 +99,16 @@ async function waitScene(page, scene, minFrames = 0) {
     await sleep(100);
   }
 }
+// Waits on the game's own clock: a slow machine draws fewer frames a second, and the game's timers (input
+// switched on after an entrance, the one-second locks) count frames, not wall time.
+async function waitSim(page, seconds) {
+  const start = (await dump(page)).time;
+  const end = Date.now() + 60000 + seconds * 20000;
+  while ((await dump(page)).time < start + seconds) {
+    if (Date.now() > end) throw new Error(`the game's clock stopped (waiting ${seconds} s)`);
+    await sleep(50);
+  }
+}
 function findNode(d, name) { return d.nodes.find(n => n.name === name || n.path === name); }
 // Design units (1024 x 768, origin bottom left) to page pixels over the letterboxed canvas.
 async function toPage(page, x, y) {
@@ -256,35 +266,35 @@ async function main() {
     }
     await touchTap(page, 'playButton');
     await waitScene(page, 'MainScreen', 0);
-    await sleep(1500);
+    await waitSim(page, 1.5);
     await touchTap(page, 'playButton');
     await waitScene(page, 'StoryView', 0);
-    await sleep(1200);
+    await waitSim(page, 1.2);
     await mouseTap(page, 'nextButton');  // the mouse is a finger too
-    await sleep(900);
+    await waitSim(page, 0.9);
     await touchTap(page, 'nextButton');
-    await sleep(900);
+    await waitSim(page, 0.9);
     await touchTap(page, 'playButton');
     await waitScene(page, 'LevelScreen', 0);
-    await sleep(1200);
+    await waitSim(page, 1.2);
     // The browser's back gesture is the back key: the level screen goes home.
     await page.evaluate(() => history.back());
     await waitScene(page, 'MainScreen', 0);
-    await sleep(1500);
+    await waitSim(page, 1.5);
     await touchTap(page, 'playButton');
     await waitScene(page, 'StoryView', 0);
-    await sleep(1200);
-    for (const b of ['nextButton', 'nextButton']) { await touchTap(page, b); await sleep(900); }
+    await waitSim(page, 1.2);
+    for (const b of ['nextButton', 'nextButton']) { await touchTap(page, b); await waitSim(page, 0.9); }
     await touchTap(page, 'playButton');
     await waitScene(page, 'LevelScreen', 0);
-    await sleep(1200);
+    await waitSim(page, 1.2);
     await touchTap(page, 'levelButton1');
     const level1 = await waitScene(page, 'Phase1', 0);
     check(level1.globals.whichLevel === 1, 'level 1 opened from the level screen by touch');
-    await sleep(3500);
+    await waitSim(page, 3.5);
     const before = findNode(await dump(page), 'goggles');
     await touchTap(page, 'goggles');
-    await sleep(1000);
+    await waitSim(page, 1.0);
     const after = findNode(await dump(page), 'goggles');
     check(before && after && before.visible && (!after.visible || after.x !== before.x || after.y !== before.y),
           'a touch takes the goggles off');
@@ -296,9 +306,9 @@ async function main() {
     }, hidden);
     const soundsBefore = (await dump(page)).sounds.length;
     await setHidden(true);
-    await sleep(300);
+    await sleep(300);  // the game's clock stands still in the background
     await setHidden(false);
-    await sleep(300);
+    await waitSim(page, 0.3);
     const calls = (await dump(page)).sounds.slice(soundsBefore).map(c => c.call + (c.volume !== undefined ? ' ' + c.volume : ''));
     const order = ['pauseBackgroundMusic', 'setBackgroundMusicVolume 0', 'setEffectsVolume 0',
                    'resumeBackgroundMusic', 'setBackgroundMusicVolume 1', 'setEffectsVolume 1'];
@@ -313,7 +323,7 @@ async function main() {
     await waitScene(page, 'LevelScreen', 0);
     check(true, 'Escape is the back key: level 1 back to the level screen');
     const views = ['QZT_MainScreen', 'QZT_StoryView', 'QZT_LevelScreen', 'QZT_Phase1'];
-    await sleep(500);
+    await waitSim(page, 0.5);
     check(views.every(v => hits.some(h => h.includes('&cd=' + v + '&'))), `screen views reached the analytics endpoint (${hits.length} hits)`);
 
     // 3. A setting written before a reload survives it.
