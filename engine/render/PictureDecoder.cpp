@@ -96,7 +96,8 @@ int PictureDecoder::decodeQueued(double budgetMs) {
     const auto start = Clock::now();
     int decoded = 0;
     for (;;) {
-        if (decoded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+        if (decoded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs)
+            break;
         std::shared_ptr<DecodeJob> job;
         {
             std::lock_guard lock(m_mutex);

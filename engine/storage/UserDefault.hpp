@@ -19,9 +19,9 @@
 //   the values in memory; the next flush tries again.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>

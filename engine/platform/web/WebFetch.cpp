@@ -24,7 +24,9 @@ std::unordered_map<FetchHandle, std::unique_ptr<Transfer>>& transfers() {
     return map;
 }
 
-FetchHandle handleOf(emscripten_fetch_t* f) { return static_cast<FetchHandle>(reinterpret_cast<uintptr_t>(f->userData)); }
+FetchHandle handleOf(emscripten_fetch_t* f) {
+    return static_cast<FetchHandle>(reinterpret_cast<uintptr_t>(f->userData));
+}
 
 void finished(emscripten_fetch_t* f, bool transferred) {
     auto& map = transfers();

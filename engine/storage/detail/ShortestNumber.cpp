@@ -36,7 +36,8 @@ std::string shortestNumberText(double value) {
         if (count - 1 <= exponent)
             fixed = digits + std::string(static_cast<size_t>(exponent - (count - 1)), '0');
         else
-            fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+            fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                    digits.substr(static_cast<size_t>(exponent + 1));
     } else {
         fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
     }
