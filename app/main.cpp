@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     config.framesPerSecond = 60;
     lumi::setAppConfig(config);
 
-    AppDelegate delegate;
+    // Outlives main: in the browser the frames run after main has returned.
+    static AppDelegate delegate;
     return lumi::Application::getInstance()->run(argc, argv, delegate);
 }

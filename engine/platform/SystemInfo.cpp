@@ -37,6 +37,9 @@ std::string executableDirectory() {
 }
 
 bool hasDisplayServer() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* value = std::getenv(name);
         if (value && *value) return true;

@@ -1,6 +1,7 @@
 #include "engine/render/PictureDecoder.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 namespace lumi {
 
@@ -48,12 +49,14 @@ std::shared_ptr<DecodeJob> PictureDecoder::submit(std::string name, std::vector<
     auto job = std::make_shared<DecodeJob>(std::move(name), std::move(bytes));
     {
         std::lock_guard lock(m_mutex);
+#ifndef LUMI_SINGLE_THREAD
         if (m_workers.empty()) {
             m_stopped = false;
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
             const unsigned count = std::clamp(cores - 1, 1u, 3u);
             for (unsigned i = 0; i < count; ++i) m_workers.emplace_back([this] { work(); });
         }
+#endif
         m_queue.push_back(job);
         ++m_submitted;
     }
@@ -85,6 +88,33 @@ void PictureDecoder::shutdown() {
     }
     m_wake.notify_all();
     for (auto& t : workers) t.join();
+}
+
+int PictureDecoder::decodeQueued(double budgetMs) {
+#ifdef LUMI_SINGLE_THREAD
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int decoded = 0;
+    for (;;) {
+        if (decoded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs)
+            break;
+        std::shared_ptr<DecodeJob> job;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_queue.empty()) break;
+            job = m_queue.front().lock();
+            m_queue.pop_front();
+        }
+        if (job && job->claim()) {
+            job->run();
+            ++decoded;
+        }
+    }
+    return decoded;
+#else
+    (void)budgetMs;
+    return 0;
+#endif
 }
 
 uint64_t PictureDecoder::submitted() const {

@@ -14,6 +14,10 @@
 // A job that nobody holds any more is skipped. Workers start with the first job (three, or fewer on a
 // machine with fewer cores). Everything here is thread-safe; Image::decode is the only work done off the
 // engine thread.
+//
+// A build without threads (the browser's, LUMI_SINGLE_THREAD) starts no workers: decodeQueued(), which
+// the texture cache calls once a frame, decodes queued jobs on the engine thread within a time budget,
+// and take() still decodes a job nobody has reached on the spot.
 
 #include <condition_variable>
 #include <cstdint>
@@ -64,6 +68,9 @@ public:
 
     std::shared_ptr<DecodeJob> submit(std::string name, std::vector<uint8_t> bytes);
     void shutdown();
+    // Threadless builds: decodes queued jobs here until budgetMs has passed (at least one when any is
+    // queued); returns how many. With workers it does nothing.
+    int decodeQueued(double budgetMs);
     // Jobs handed to workers so far (for tests and benchmarks).
     uint64_t submitted() const;
 

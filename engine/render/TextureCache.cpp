@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.hpp"
 
+#include "engine/render/PictureDecoder.hpp"
+
 #include <chrono>
 
 #include "engine/core/Director.hpp"
@@ -76,6 +78,8 @@ int TextureCache::uploadDecoded(GpuDevice& device, double budgetMs) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     int uploaded = 0;
+    // Without worker threads the decoding shares the frame's budget too.
+    PictureDecoder::instance().decodeQueued(budgetMs / 2);
     // In order: the scene's first pictures are the ones it shows first.
     auto it = m_uploads.begin();
     while (it != m_uploads.end()) {

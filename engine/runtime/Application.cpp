@@ -14,9 +14,13 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/TransitionScene.hpp"
 #include "engine/net/HttpClient.hpp"
+#include "engine/platform/FrameLoop.hpp"
 #include "engine/platform/LargeBuffers.hpp"
 #include "engine/platform/SystemInfo.hpp"
 #include "engine/platform/Window.hpp"
+#ifdef LUMI_WEB
+#include "engine/platform/web/BrowserPage.hpp"
+#endif
 #include "engine/render/PictureDecoder.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"
@@ -136,6 +140,8 @@ struct Application::Impl : ReplayTarget {
     std::unique_ptr<FrameTimeLog> frameLog;
     std::vector<MessageBoxRecord> messageBoxes;
     bool inBackground = false;
+    bool replayDone = true;
+    int exitCode = 0;
 
     // --- what replays and the window's events both do ---
     void deliverTouches(TouchPhase phase, std::vector<Touch> touches) {
@@ -385,6 +391,11 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     // end of the frame that changed it.
     UserDefault::getInstance()->setCoalescedWrites(true);
     director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
+#ifdef LUMI_WEB
+    // In the page the data directory is memory until it is copied to the browser's storage: after every
+    // write, so a reload or a closed tab loses nothing.
+    UserDefault::getInstance()->setAfterWriteHook([] { web::syncBrowserStorage(); });
+#endif
     auto clock = [director] { return director->getTotalTime(); };
     AudioEngine::getInstance()->setClock(clock);
     HttpClient::getInstance().setClock(clock);
@@ -429,47 +440,51 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         return list;
     });
 
-    int exitCode = 0;
     if (!delegate.applicationDidFinishLaunching()) {
         logLine("runtime: the game did not start");
-        exitCode = 1;
-    } else {
-        using clockType = std::chrono::steady_clock;
-        auto nextFrame = clockType::now();
-        bool quit = false;
-        bool replayDone = !impl.replay;
-        while (!quit && !m_quitRequested) {
-            if (impl.window) impl.handleWindowEvents(quit);
-            if (!replayDone) {
-                auto status = impl.replay->playUntilNextFrame(impl);
-                if (status == ReplayPlayer::Status::Failed) {
-                    std::fprintf(stderr, "%s: %s: %s\n", appConfig().productName.c_str(),
-                                 m_options.replayFile.c_str(), impl.replay->error().c_str());
-                    exitCode = 2;
-                    break;
-                }
-                if (status == ReplayPlayer::Status::Finished) {
-                    replayDone = true;
-                    // Headless runs end with their script; a window stays open for the player
-                    // unless the script said quit.
-                    if (m_options.headless || impl.replay->quitRequested()) break;
-                }
-            } else if (m_options.headless && !m_options.frames) {
-                // Nothing drives a headless run without a script or a frame limit: one frame and done.
-                impl.runFrame();
-                break;
-            }
-            impl.runFrame();
-            if (m_options.frames && director->getFrameCount() >= *m_options.frames) break;
-            if (impl.window) {
-                nextFrame += std::chrono::microseconds(16667);
-                auto now = clockType::now();
-                if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
-                else if (now - nextFrame > std::chrono::milliseconds(100)) nextFrame = now;  // fell behind
-            }
-        }
+        impl.exitCode = 1;
+        return finishRun();
     }
+    impl.replayDone = !impl.replay;
+    // Frames come from a loop here, or from the browser after run() has returned (the web build), so
+    // everything they use lives in the application, not on this stack.
+    runFrameLoop([this] { return runOneFrame(); }, impl.window != nullptr, [this] { finishRun(); });
+    return impl.exitCode;
+}
 
+bool Application::runOneFrame() {
+    Impl& impl = *m_impl;
+    bool quit = false;
+    if (impl.window) impl.handleWindowEvents(quit);
+    if (quit || m_quitRequested) return false;
+    if (!impl.replayDone) {
+        auto status = impl.replay->playUntilNextFrame(impl);
+        if (status == ReplayPlayer::Status::Failed) {
+            std::fprintf(stderr, "%s: %s: %s\n", appConfig().productName.c_str(), m_options.replayFile.c_str(),
+                         impl.replay->error().c_str());
+            impl.exitCode = 2;
+            return false;
+        }
+        if (status == ReplayPlayer::Status::Finished) {
+            impl.replayDone = true;
+            // Headless runs end with their script; a window stays open for the player unless the
+            // script said quit.
+            if (m_options.headless || impl.replay->quitRequested()) return false;
+        }
+    } else if (m_options.headless && !m_options.frames) {
+        // Nothing drives a headless run without a script or a frame limit: one frame and done.
+        impl.runFrame();
+        return false;
+    }
+    impl.runFrame();
+    if (m_options.frames && Director::getInstance()->getFrameCount() >= *m_options.frames) return false;
+    return true;
+}
+
+int Application::finishRun() {
+    Impl& impl = *m_impl;
+    int exitCode = impl.exitCode;
+    Director* director = Director::getInstance();
     UserDefault::getInstance()->writePendingChanges();
     finishRequestsInFlight(std::chrono::milliseconds(1000));
     if (!m_options.dumpFile.empty() && !StateDump::writeFile(m_options.dumpFile)) exitCode = exitCode ? exitCode : 1;
@@ -486,6 +501,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     Renderer::getInstance().releaseOwnedDevice();
     impl.window.reset();
     StateDump::clearSections();
+    impl.exitCode = exitCode;
     return exitCode;
 }
 

@@ -66,6 +66,10 @@ private:
     ~Application();
 
     struct Impl;
+    // One frame of the run: false when the run is over. finishRun() ends it (dump, orderly shutdown).
+    bool runOneFrame();
+    int finishRun();
+
     std::unique_ptr<Impl> m_impl;
     CommandLine m_options;
     bool m_quitRequested = false;

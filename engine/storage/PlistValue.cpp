@@ -1,5 +1,7 @@
 #include "engine/storage/PlistValue.hpp"
 
+#include "engine/storage/detail/ShortestNumber.hpp"
+
 #include <plist/plist.h>
 
 #include <cerrno>
@@ -295,11 +297,8 @@ std::string PlistValue::asString() const {
             return std::get<bool>(m_value) ? "true" : "false";
         case Type::Integer:
             return std::to_string(std::get<std::int64_t>(m_value));
-        case Type::Real: {
-            char buf[32];
-            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(m_value));
-            return ec == std::errc() ? std::string(buf, end) : std::string();
-        }
+        case Type::Real:
+            return detail::shortestNumberText(std::get<double>(m_value));
         default:
             return {};
     }

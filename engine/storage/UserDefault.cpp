@@ -267,6 +267,7 @@ bool UserDefault::writeFile() {
     }
     m_dirty = false;
     ++m_writes;
+    if (m_afterWrite) m_afterWrite();
     return true;
 }
 

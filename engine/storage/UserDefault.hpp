@@ -19,6 +19,7 @@
 //   the values in memory; the next flush tries again.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +84,8 @@ public:
 
     // Tests: inject failures into the steps of the atomic write.
     void setFlushFaultHook(FlushFaultHook hook) { m_hook = std::move(hook); }
+    // Runs after every successful write of the file (the browser build copies it to the browser's storage).
+    void setAfterWriteHook(std::function<void()> hook) { m_afterWrite = std::move(hook); }
 
 private:
     void load();
@@ -104,6 +107,7 @@ private:
     bool m_protectFile = false;
     std::string m_badCopy;
     FlushFaultHook m_hook;
+    std::function<void()> m_afterWrite;
 };
 
 }  // namespace lumi

@@ -387,6 +387,24 @@ TEST_F(UserDefaultTest, CoalescedFlushesWriteOnceWhenThePendingChangesAreWritten
     EXPECT_EQ(UserDefault(storePath()).getIntegerForKey("SpineIndex"), 9);
 }
 
+// The browser build copies the file to the browser's storage from this hook: it must see every new file
+// once it is in place, and nothing else.
+TEST_F(UserDefaultTest, TheAfterWriteHookSeesEveryWrittenFileOnceAndNoFailedOne) {
+    writeOldStore();
+    UserDefault store(storePath());
+    std::vector<int> seen;  // SpineIndex as the file holds it when the hook runs
+    store.setAfterWriteHook([&] { seen.push_back(UserDefault(storePath()).getIntegerForKey("SpineIndex")); });
+    store.setIntegerForKey("SpineIndex", 8);
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(store.flush());  // nothing changed: no write, no hook
+    store.setFlushFaultHook([](Stage s) { return s == Stage::Write ? ENOSPC : 0; });
+    store.setIntegerForKey("SpineIndex", 9);
+    EXPECT_FALSE(store.flush());
+    store.setFlushFaultHook(nullptr);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(seen, (std::vector<int>{8, 9}));
+}
+
 TEST_F(UserDefaultTest, TheSharedStoreLivesInTheWritableDirectory) {
     FileUtils::getInstance()->setWritablePath(dir.path());
     UserDefault::destroyInstance();

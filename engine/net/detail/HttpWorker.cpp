@@ -119,6 +119,9 @@ HttpResult finish(Transfer& t, CURLcode code) {
 
 void ensureCurlGlobal() { static CurlGlobal global; }
 
+struct HttpWorker::Backend {};
+
+HttpWorker::HttpWorker() = default;
 HttpWorker::~HttpWorker() { stop(); }
 
 bool HttpWorker::start() {

@@ -1,11 +1,13 @@
 #pragma once
-// The HTTP client's worker thread: a curl multi handle driving every transfer at once.
+// The HTTP client's worker: a curl multi handle driving every transfer at once on its own thread
+// (HttpWorker.cpp), or the browser's fetch without a thread (HttpWorkerWeb.cpp, the web build).
 // Private to engine/net. It trades only plain data with the engine thread, under one mutex.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,7 +39,7 @@ struct HttpResult {
 
 class HttpWorker {
 public:
-    HttpWorker() = default;
+    HttpWorker();
     ~HttpWorker();  // stops
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
@@ -51,6 +53,10 @@ public:
     std::size_t stop();
 
 private:
+    // What a backend without a thread (the browser's fetch) keeps; unused by the curl worker.
+    struct Backend;
+    std::unique_ptr<Backend> m_backend;
+
     void run();
     void publish(std::vector<HttpResult>& results);
 

@@ -40,7 +40,9 @@ using AlsaSetErrorHook = int (*)(AlsaErrorHook);
 class AlsaQuiet {
 public:
     AlsaQuiet() {
+#ifndef __EMSCRIPTEN__  // the browser has no ALSA, and no libraries to load
         m_library = dlopen("libasound.so.2", RTLD_LAZY);
+#endif
         if (m_library) m_set = reinterpret_cast<AlsaSetErrorHook>(dlsym(m_library, "snd_lib_error_set_handler"));
         if (m_set) m_set(&quietAlsaError);
     }

@@ -11,6 +11,9 @@ namespace lumi::detail {
 namespace {
 
 bool hasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
@@ -31,7 +34,9 @@ bool SdlVideo::acquire(bool forceOffscreen, bool windowOnly) {
     // One extra reference keeps video, and one extra load keeps the GL library, up until the process ends:
     // Mesa's drivers do not unload cleanly, and re-starting them per device costs more than keeping them.
     SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_LoadLibrary(nullptr);
+#ifndef __EMSCRIPTEN__
+    SDL_GL_LoadLibrary(nullptr);  // the browser's WebGL is no library to load
+#endif
     return true;
 }
 
