@@ -131,9 +131,7 @@ void AppDelegate::applicationWillEnterForeground() {
     if (sfx == 1) audio->setEffectsVolume(1);
 }
 
-void AppDelegate::applicationDidRestoreRenderContext() {
-    lumi::logLine("event_come_to_foreground");
-}
+void AppDelegate::applicationDidRestoreRenderContext() { lumi::logLine("event_come_to_foreground"); }
 
 void AppDelegate::applicationWillBeginFrame() { game::applyPendingHostNotifications(); }
 

@@ -90,10 +90,14 @@ void applyPendingHostNotifications() {
     if (dropped > 0)
         lumi::logLine("host: %zu notices beyond %zu in one frame dropped", dropped, kMaxNoticesPerFrame);
     for (const auto& p : items) {
-        if (p.method == "ScaleMyView") AndroidJNI::ScaleMyView(p.argument);
-        else if (p.method == "isAdColonyAdAvailable") AndroidJNI::isAdColonyAdAvailable();
-        else if (p.method == "AdColonyVideoShown") AndroidJNI::AdColonyVideoShown();
-        else if (p.method == "saveShareCallback") AndroidJNI::saveShareCallback();
+        if (p.method == "ScaleMyView")
+            AndroidJNI::ScaleMyView(p.argument);
+        else if (p.method == "isAdColonyAdAvailable")
+            AndroidJNI::isAdColonyAdAvailable();
+        else if (p.method == "AdColonyVideoShown")
+            AndroidJNI::AdColonyVideoShown();
+        else if (p.method == "saveShareCallback")
+            AndroidJNI::saveShareCallback();
     }
 }
 

@@ -33,8 +33,8 @@ lumi::Sprite* createSprite(lumi::Node* parent, const std::string& file, float x,
     return sprite.get();
 }
 
-lumi::Label* createLabel(lumi::Node* parent, const std::string& text, const std::string& fontFile, float x, float y,
-                         float fontSize, lumi::Color3B colour, int tag) {
+lumi::Label* createLabel(lumi::Node* parent, const std::string& text, const std::string& fontFile, float x,
+                         float y, float fontSize, lumi::Color3B colour, int tag) {
     lumi::Ref<lumi::Label> label = lumi::Label::createWithTTF(text, fontFile, fontSize);
     label->setAnchorPoint({0.5f, 0.7f});
     label->setPosition(x, y);

@@ -20,8 +20,8 @@ lumi::Sprite* createSprite(lumi::Node* parent, const std::string& file, lumi::Ve
 lumi::Sprite* createSprite(lumi::Node* parent, const std::string& file, float x, float y, int z);
 
 // Anchor (0.5, 0.7), fill colour, tag; added with z-order 1.
-lumi::Label* createLabel(lumi::Node* parent, const std::string& text, const std::string& fontFile, float x, float y,
-                         float fontSize, lumi::Color3B colour, int tag);
+lumi::Label* createLabel(lumi::Node* parent, const std::string& text, const std::string& fontFile, float x,
+                         float y, float fontSize, lumi::Color3B colour, int tag);
 
 // Through the skeleton-data cache; time scale 1.
 lumi::SkeletonAnimation* createSkeletonAnimation(lumi::Node* parent, const std::string& skeletonFile,

@@ -17,8 +17,12 @@ bool SplashActivity::init() {
     return true;
 }
 
-void SplashActivity::onTouchesBegan(const std::vector<lumi::Touch>& touches) { touchLocation = touchPoint(touches); }
-void SplashActivity::onTouchesMoved(const std::vector<lumi::Touch>& touches) { touchLocation = touchPoint(touches); }
+void SplashActivity::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
+    touchLocation = touchPoint(touches);
+}
+void SplashActivity::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
+    touchLocation = touchPoint(touches);
+}
 
 void SplashActivity::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
     touchLocation = touchPoint(touches);

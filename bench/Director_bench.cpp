@@ -45,9 +45,9 @@ void BM_BusySceneFrame(benchmark::State& state) {
         auto n = makeRef<Ticker>();
         n->setPosition(float(i % 32) * 30, float(i / 32) * 30);
         scene->addChild(n, i % 7);
-        n->runAction(RepeatForever::create(Sequence::create(
-            EaseSineInOut::create(MoveBy::create(0.4f, {10, 0})), DelayTime::create(0.2f),
-            MoveBy::create(0.4f, {-10, 0}), CallFunc::create([] {}))));
+        n->runAction(RepeatForever::create(
+            Sequence::create(EaseSineInOut::create(MoveBy::create(0.4f, {10, 0})), DelayTime::create(0.2f),
+                             MoveBy::create(0.4f, {-10, 0}), CallFunc::create([] {}))));
         n->schedule([](float) {}, 0.5f, "blink");
         if (i % 4 == 0) n->scheduleUpdate();
     }

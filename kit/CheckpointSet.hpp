@@ -71,7 +71,9 @@ public:
     void reset();
 
 private:
-    size_t lastOf(CheckpointRange range) const { return range.last < m_nodes.size() ? range.last : m_nodes.size(); }
+    size_t lastOf(CheckpointRange range) const {
+        return range.last < m_nodes.size() ? range.last : m_nodes.size();
+    }
 
     std::vector<lumi::Node*> m_nodes;
     std::vector<bool> m_covered;

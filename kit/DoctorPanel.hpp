@@ -32,35 +32,35 @@
 // Where the panel and the doctor stand.
 struct DoctorPanelLook {
     const char* panelFile = "p1_textpanel.png";  // the panel picture
-    lumi::Vec2 panelAt{};                          // the panel's first position
+    lumi::Vec2 panelAt{};                        // the panel's first position
     int panelZ = 2;                              // its z-order in the parent
     float panelScaleX = 1;                       // its horizontal scale (1 leaves it)
-    lumi::Vec2 raisedAt{};                         // raise() moves it here
-    lumi::Vec2 loweredAt{};                        // lower() moves it here
-    lumi::Vec2 doctorAt{};                         // the doctor's place inside the panel
+    lumi::Vec2 raisedAt{};                       // raise() moves it here
+    lumi::Vec2 loweredAt{};                      // lower() moves it here
+    lumi::Vec2 doctorAt{};                       // the doctor's place inside the panel
     int doctorZ = 0;                             // the doctor's z-order inside the panel
 };
 
 // One label of an instruction table.
 struct InstructionLine {
-    int group = 0;             // the step it belongs to, from 1
-    const char* text = "";     // a sentence (translated) or a tool word (as written)
-    lumi::Vec2 position{};       // in the panel's space
+    int group = 0;          // the step it belongs to, from 1
+    const char* text = "";  // a sentence (translated) or a tool word (as written)
+    lumi::Vec2 position{};  // in the panel's space
     float fontSize = 40;
-    float boxWidth = 0;        // > 0: a sentence wrapped in a box this wide; 0: a tool word on one line
+    float boxWidth = 0;          // > 0: a sentence wrapped in a box this wide; 0: a tool word on one line
     const char* name = nullptr;  // the node's name; null: "<namePrefix>[group][k]", k from 1 in the group
 };
 
 // What every label of one table shares.
 struct InstructionStyle {
     const char* font = "JandaManateeSolid_0.ttf";
-    float boxHeight = 200;                                // a sentence's box height
+    float boxHeight = 200;  // a sentence's box height
     lumi::TextHAlign sentenceAlign = lumi::TextHAlign::Left;
     lumi::Color3B sentenceColour{0, 0, 0};
     lumi::Color3B wordColour{0, 0, 0};
     int tag = -1;
     const char* namePrefix = "instructionLabels";
-    bool hidden = false;                                  // created hidden
+    bool hidden = false;  // created hidden
 };
 
 class DoctorPanel {

@@ -31,7 +31,7 @@ enum class RevealState {
 
 // How a stroke stamps its brush.
 struct RevealStroke {
-    lumi::Vec2 stampOffset{};       // added to every stamp point
+    lumi::Vec2 stampOffset{};     // added to every stamp point
     bool alphaOnly = false;       // the stamps may change the alpha channel only
     bool randomRotation = false;  // each stamp turned a whole number of degrees 0-359 (random31() % 360)
 };

@@ -42,9 +42,9 @@ std::optional<float> pullTravel(const PullBand& band, lumi::Vec2 start, lumi::Ve
 struct ToolGrip {
     lumi::Node* icon = nullptr;    // the panel icon it is picked up from
     lumi::Node* tool = nullptr;    // the tool in hand
-    lumi::Vec2 toolOffset{};         // the tool's position from the finger
+    lumi::Vec2 toolOffset{};       // the tool's position from the finger
     lumi::Node* probe = nullptr;   // the invisible working tip; null: the tool's own box is the tip
-    lumi::Vec2 probeOffset{};        // the probe's position from the finger
+    lumi::Vec2 probeOffset{};      // the probe's position from the finger
     lumi::Node* target = nullptr;  // what the tip aims at (may be hidden: hidden nodes keep their boxes)
     bool hidesWhenAway = false;    // true: icon hidden while in hand, tool hidden once back;
                                    // false: icon parked while in hand, tool parked once back

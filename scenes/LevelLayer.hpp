@@ -34,17 +34,17 @@ class HintAnimation;
 
 // What a level's set-up needs to know.
 struct LevelSetup {
-    int whichLevel = 0;                  // stored in whichLevel; 0 stores nothing (level 3 keeps the number)
-    const char* screenName = "";         // the analytics screen name, e.g. "QZT_Phase1"
-    float touchDelay = 0;                // 0: touches on at once; > 0: Touch_Method(touchDelay); < 0: off
-    float backKeyDelay = 2.0f;           // seconds from the end of the build step until the back key works
-    bool hidePromotionPopup = true;      // tell the host to hide its home-screen pop-up
+    int whichLevel = 0;              // stored in whichLevel; 0 stores nothing (level 3 keeps the number)
+    const char* screenName = "";     // the analytics screen name, e.g. "QZT_Phase1"
+    float touchDelay = 0;            // 0: touches on at once; > 0: Touch_Method(touchDelay); < 0: off
+    float backKeyDelay = 2.0f;       // seconds from the end of the build step until the back key works
+    bool hidePromotionPopup = true;  // tell the host to hide its home-screen pop-up
 };
 
 // How the button bar stands in the wide-screen layout (always on after launch).
 struct WideScreenBar {
-    float scaleX = 1;         // the bar's horizontal scale; 1 leaves it
-    float x = 0;              // the bar's x
+    float scaleX = 1;           // the bar's horizontal scale; 1 leaves it
+    float x = 0;                // the bar's x
     float nextButtonShift = 0;  // added to the next-level button's x
 };
 

@@ -119,8 +119,8 @@ bool LevelScreen::init() {
     backButton = back.get();
     addChild(back);
     backButton->runAction(lumi::EaseBackOut::create(lumi::MoveTo::create(1.0f, {backX, kBackButtonEndY})));
-    backButton->runAction(lumi::RepeatForever::create(lumi::Sequence::create(
-        lumi::DelayTime::create(1.5f), lumi::JumpBy::create(1.2f, {0, 0}, 10, 2))));
+    backButton->runAction(lumi::RepeatForever::create(
+        lumi::Sequence::create(lumi::DelayTime::create(1.5f), lumi::JumpBy::create(1.2f, {0, 0}, 10, 2))));
     const float swayDelay = static_cast<float>(lumi::randomInt(1, 3));
     backButton->runAction(lumi::RepeatForever::create(lumi::Sequence::create(
         lumi::DelayTime::create(swayDelay), lumi::RotateTo::create(1.5f, 5), lumi::RotateTo::create(1.5f, -5))));
@@ -185,10 +185,9 @@ void LevelScreen::BackButtonTapped() {
     scheduleOnce(&SceneLayer::Set_Touch_On, 2.0f);
     demoClass::VUKPromotion_HideMoreButton();
     setKeypadEnabled(false);
-    backButton->runAction(lumi::Sequence::create(lumi::ScaleTo::create(0.2f, 1.1f), lumi::ScaleTo::create(0.2f, 1.0f),
-                                                 lumi::CallFunc::create([] {
-                                                     replaceWithRoundFade(1.0f, mainScreenScene());
-                                                 })));
+    backButton->runAction(
+        lumi::Sequence::create(lumi::ScaleTo::create(0.2f, 1.1f), lumi::ScaleTo::create(0.2f, 1.0f),
+                               lumi::CallFunc::create([] { replaceWithRoundFade(1.0f, mainScreenScene()); })));
     lumi::AudioEngine::getInstance()->playEffect("Other button.mp3", false);
 }
 

@@ -16,8 +16,8 @@
 #include "engine/core/Scene.hpp"
 
 struct LevelRow {
-    int number = 0;                             // 1-5, the order of the level screen and the bar
-    const char* className = "";                 // the scene class, also the layer's node name
+    int number = 0;                                 // 1-5, the order of the level screen and the bar
+    const char* className = "";                     // the scene class, also the layer's node name
     lumi::Ref<lumi::Scene> (*factory)() = nullptr;  // a new scene holding a new level layer
 };
 

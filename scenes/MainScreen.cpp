@@ -120,8 +120,8 @@ bool MainScreen::init() {
     girl->setAnimation(1, "Idle_EB", false);
     girl->setOpacity(kReady);
 
-    soundButton = createSprite(this, sfx == 1 ? "mainscreen_micon.png" : "mainscreen_micof.png", 143.48f - inset,
-                               1200);
+    soundButton =
+        createSprite(this, sfx == 1 ? "mainscreen_micon.png" : "mainscreen_micof.png", 143.48f - inset, 1200);
     soundButton->setName("soundButton");
     soundButton->runAction(lumi::EaseBackOut::create(lumi::MoveTo::create(1.0f, {143.48f - inset, 717.34f})));
 
@@ -228,7 +228,8 @@ void MainScreen::TitleTapped() {
     title->runAction(lumi::Sequence::create(
         lumi::ScaleTo::create(0.3f, 1.1f), lumi::EaseExponentialIn::create(lumi::RotateTo::create(0.5f, -360)),
         lumi::ScaleTo::create(0.2f, 1.0f), lumi::EaseExponentialOut::create(lumi::RotateTo::create(0.5f, 0))));
-    if (background->getNumberOfRunningActions() == 0) background->runAction(SoundAction::create(kTitleVoice, 2.11f));
+    if (background->getNumberOfRunningActions() == 0)
+        background->runAction(SoundAction::create(kTitleVoice, 2.11f));
     scheduleOnce(&MainScreen::TitleUnlock, kTitleLockTime);
 }
 
@@ -283,7 +284,8 @@ void MainScreen::GirlTapped() {
     lumi::SkeletonAnimation* g = girl;
     girl->runAction(lumi::Sequence::create(lumi::DelayTime::create(1.9f),
                                            lumi::CallFunc::create([g] { g->setOpacity(kReady); })));
-    if (background->getNumberOfRunningActions() == 0) background->runAction(SoundAction::create(kGirlVoice, 1.19f));
+    if (background->getNumberOfRunningActions() == 0)
+        background->runAction(SoundAction::create(kGirlVoice, 1.19f));
     girl->setAnimation(1, "Lipsing", true);
     girlShadow->setAnimation(1, "Lipsing", true);
     scheduleOnce(&MainScreen::LipSyncEnd, 1.7f);

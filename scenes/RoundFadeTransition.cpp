@@ -24,13 +24,12 @@ void RoundFadeTransition::startTransition() {
     m_mask->setScale(kOpenScale);
     addChild(m_mask, 2);
     const float half = getDuration() / 2;
-    m_mask->runAction(lumi::Sequence::create(
-        lumi::ScaleTo::create(half, 1.0f),
-        lumi::CallFunc::create([in, out] {
-            if (out) out->setVisible(false);
-            in->setVisible(true);
-        }),
-        lumi::ScaleTo::create(half, kOpenScale), lumi::CallFunc::create([this] { finish(); })));
+    m_mask->runAction(lumi::Sequence::create(lumi::ScaleTo::create(half, 1.0f), lumi::CallFunc::create([in, out] {
+                                                 if (out) out->setVisible(false);
+                                                 in->setVisible(true);
+                                             }),
+                                             lumi::ScaleTo::create(half, kOpenScale),
+                                             lumi::CallFunc::create([this] { finish(); })));
 }
 
 void RoundFadeTransition::onExit() {

@@ -130,9 +130,7 @@ void SettingPanel::stopParentTimers() {
     }
 }
 
-bool SettingPanel::claimParentExit() {
-    return m_owner ? m_owner->claimExit() : true;
-}
+bool SettingPanel::claimParentExit() { return m_owner ? m_owner->claimExit() : true; }
 
 void SettingPanel::ActionOnSettingPanel(lumi::MenuItem* sender) {
     if (!sender) return;

@@ -36,9 +36,10 @@ lumi::Sprite* addSprite(lumi::Node* parent, const char* file, lumi::Vec2 positio
 }
 
 lumi::Label* addLabel(lumi::Node* parent, const std::string& key, float size, lumi::Size box, lumi::Color4B colour,
-                      bool outlined, lumi::Vec2 position, lumi::Vec2 scale, const char* name, bool visible = true) {
-    auto label = lumi::Label::createWithTTF(VukMultiLanguageString(key), kFont, size, box, lumi::TextHAlign::Center,
-                                            lumi::TextVAlign::Top);
+                      bool outlined, lumi::Vec2 position, lumi::Vec2 scale, const char* name,
+                      bool visible = true) {
+    auto label = lumi::Label::createWithTTF(VukMultiLanguageString(key), kFont, size, box,
+                                            lumi::TextHAlign::Center, lumi::TextVAlign::Top);
     label->setTextColor(colour);
     if (outlined) label->enableOutline(kOutlineColour, 2);
     label->setPosition(position);
@@ -56,7 +57,8 @@ void setVisibility(std::initializer_list<lumi::Node*> nodes, bool visible) {
 // One pulse from the node's present scale: up by 0.1 in 0.5 s, back in 0.5 s.
 lumi::Ref<lumi::ActionInterval> pulseFrom(const lumi::Node* node) {
     const float x = node->getScaleX(), y = node->getScaleY();
-    return lumi::Sequence::create(lumi::ScaleTo::create(0.5f, x + 0.1f, y + 0.1f), lumi::ScaleTo::create(0.5f, x, y));
+    return lumi::Sequence::create(lumi::ScaleTo::create(0.5f, x + 0.1f, y + 0.1f),
+                                  lumi::ScaleTo::create(0.5f, x, y));
 }
 
 }  // namespace
@@ -87,16 +89,18 @@ bool StoryView::init() {
     nextButton = addSprite(this, "Story_next.png", {951.366699f, 63.473083f}, {sx, 1}, "nextButton");
     bubble1 = addSprite(this, "story_popup.png", {583.822693f, 670.398987f}, {0.85f * sx, 0.85f}, "bubble1");
     bubble2 = addSprite(this, "story_popup.png", {881.327393f, 533.644104f}, {sx, 1}, "bubble2", false);
-    storyText1 = addLabel(this,
-                          "She is Zorodo. She loves to spend time at home. She is very foodie. Whole day she used to "
-                          "eat food and watch TV.Therefore she became fat and ugly.",
-                          textSize, {900, 250}, kBlack, false, {493, 77}, {sx, 1}, "storyText1");
-    bubbleText1 = addLabel(bubble1, "Wow,so beautiful", 42, {200, 200}, kBubbleColour, true, {147.9129f, 95.29831f},
-                           {1, 1}, "bubbleText1");
-    storyText2 = addLabel(this,
-                          "Zorodo saw a queen on TV. Queen was very beautiful and confident. She dreamt to became like "
-                          "her. Let's help Zorodo to fulfill her dream.",
-                          textSize, {900, 250}, kBlack, false, {495, 70}, {sx, 1}, "storyText2", false);
+    storyText1 =
+        addLabel(this,
+                 "She is Zorodo. She loves to spend time at home. She is very foodie. Whole day she used to "
+                 "eat food and watch TV.Therefore she became fat and ugly.",
+                 textSize, {900, 250}, kBlack, false, {493, 77}, {sx, 1}, "storyText1");
+    bubbleText1 = addLabel(bubble1, "Wow,so beautiful", 42, {200, 200}, kBubbleColour, true,
+                           {147.9129f, 95.29831f}, {1, 1}, "bubbleText1");
+    storyText2 =
+        addLabel(this,
+                 "Zorodo saw a queen on TV. Queen was very beautiful and confident. She dreamt to became like "
+                 "her. Let's help Zorodo to fulfill her dream.",
+                 textSize, {900, 250}, kBlack, false, {495, 70}, {sx, 1}, "storyText2", false);
     bubbleText2 = addLabel(bubble2, "I want to become as beautiful as her", 26, {200, 180}, kBubbleColour, true,
                            {147.9129f, 105.29831f}, {1, 1}, "bubbleText2");
     beforePicture =

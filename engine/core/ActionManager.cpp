@@ -9,7 +9,7 @@
 namespace lumi {
 
 struct ActionManager::Slot {
-    Ref<Action> action;     // null once removed (slots are only erased outside update)
+    Ref<Action> action;  // null once removed (slots are only erased outside update)
     uint64_t eligibleFrom = 0;
     bool started = false;
 };

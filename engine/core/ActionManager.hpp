@@ -26,7 +26,7 @@ public:
     // Refuses (null, log line) an action that is already running somewhere.
     Action* addAction(Ref<Action> action, Node* target);
     void removeAction(Action* action);
-    void removeActionByTag(int tag, const Node* target);      // the first one
+    void removeActionByTag(int tag, const Node* target);  // the first one
     void removeAllActionsByTag(int tag, const Node* target);
     // Stops (stop()) and drops every action of the node.
     void removeAllActionsFromTarget(const Node* target);

@@ -13,11 +13,11 @@
 namespace lumi {
 
 struct AppConfig {
-    Size designSize{1024, 768};              // the layout space every scene is drawn in, stretched to the screen
-    std::string productName = "lumivessa";   // command-line messages and the data directory's name
-    std::string vendorName = "tobrenza";     // the data directory's parent
-    std::string windowTitle = "Lumivessa";   // the window's title
-    int framesPerSecond = 60;                // frames of the loop (and of the headless simulated clock)
+    Size designSize{1024, 768};             // the layout space every scene is drawn in, stretched to the screen
+    std::string productName = "lumivessa";  // command-line messages and the data directory's name
+    std::string vendorName = "tobrenza";    // the data directory's parent
+    std::string windowTitle = "Lumivessa";  // the window's title
+    int framesPerSecond = 60;               // frames of the loop (and of the headless simulated clock)
 
     // Seconds of one frame.
     float frameSeconds() const { return 1.0f / static_cast<float>(framesPerSecond > 0 ? framesPerSecond : 60); }

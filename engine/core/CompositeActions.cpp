@@ -178,7 +178,8 @@ void Repeat::advanceTo(double elapsed) {
         due = m_times;
         now = m_total;
     } else {
-        due = std::min<uint64_t>(m_times, static_cast<uint64_t>(std::floor((now + kTimeEpsilon) / m_innerDuration)));
+        due =
+            std::min<uint64_t>(m_times, static_cast<uint64_t>(std::floor((now + kTimeEpsilon) / m_innerDuration)));
     }
     while (m_completed < due) {
         if (!m_innerRunning) {

@@ -27,8 +27,8 @@ class Sequence : public ActionInterval {
 public:
     static Ref<Sequence> create(ActionList actions);
     template <class... A>
-        requires(sizeof...(A) >= 1 && (std::convertible_to<A, Ref<FiniteTimeAction>> && ...))
-    static Ref<Sequence> create(A&&... actions) {
+    requires(sizeof...(A) >= 1 &&
+             (std::convertible_to<A, Ref<FiniteTimeAction>> && ...)) static Ref<Sequence> create(A&&... actions) {
         return create(ActionList{Ref<FiniteTimeAction>(std::forward<A>(actions))...});
     }
 
@@ -54,8 +54,8 @@ class Spawn : public ActionInterval {
 public:
     static Ref<Spawn> create(ActionList actions);
     template <class... A>
-        requires(sizeof...(A) >= 1 && (std::convertible_to<A, Ref<FiniteTimeAction>> && ...))
-    static Ref<Spawn> create(A&&... actions) {
+    requires(sizeof...(A) >= 1 &&
+             (std::convertible_to<A, Ref<FiniteTimeAction>> && ...)) static Ref<Spawn> create(A&&... actions) {
         return create(ActionList{Ref<FiniteTimeAction>(std::forward<A>(actions))...});
     }
 

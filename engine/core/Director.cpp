@@ -273,9 +273,12 @@ void Director::dispatchTouches(TouchPhase phase, std::vector<Touch> touches) {
             TouchHandler* handler = it->second.handler;
             if (ending) m_touches.erase(it);
             if (!owner->isRunning()) continue;
-            if (phase == TouchPhase::Moved) handler->onTouchMoved(t);
-            else if (phase == TouchPhase::Ended) handler->onTouchEnded(t);
-            else handler->onTouchCancelled(t);
+            if (phase == TouchPhase::Moved)
+                handler->onTouchMoved(t);
+            else if (phase == TouchPhase::Ended)
+                handler->onTouchEnded(t);
+            else
+                handler->onTouchCancelled(t);
         }
     }
     if (ending)
@@ -285,10 +288,18 @@ void Director::dispatchTouches(TouchPhase phase, std::vector<Touch> touches) {
     for (auto& layer : layersOf(scene.get(), &Layer::isTouchEnabled)) {
         if (!layer->isRunning() || !layer->isTouchEnabled()) continue;  // an earlier layer may have changed it
         switch (phase) {
-            case TouchPhase::Began: layer->onTouchesBegan(unclaimed); break;
-            case TouchPhase::Moved: layer->onTouchesMoved(unclaimed); break;
-            case TouchPhase::Ended: layer->onTouchesEnded(unclaimed); break;
-            case TouchPhase::Cancelled: layer->onTouchesCancelled(unclaimed); break;
+            case TouchPhase::Began:
+                layer->onTouchesBegan(unclaimed);
+                break;
+            case TouchPhase::Moved:
+                layer->onTouchesMoved(unclaimed);
+                break;
+            case TouchPhase::Ended:
+                layer->onTouchesEnded(unclaimed);
+                break;
+            case TouchPhase::Cancelled:
+                layer->onTouchesCancelled(unclaimed);
+                break;
         }
     }
 }

@@ -113,7 +113,7 @@ private:
 
     struct TrackedTouch {
         Vec2 start, last;
-        Ref<Node> owner;                  // claimed by a touch handler, else null
+        Ref<Node> owner;  // claimed by a touch handler, else null
         TouchHandler* handler = nullptr;
     };
     std::unordered_map<int, TrackedTouch> m_touches;

@@ -18,12 +18,27 @@ constexpr float kBackInOut = kBack * 1.525f;
     if ((t) == 1.0f) return 1
 }  // namespace
 
-float sineIn(float t) { LUMI_PIN_ENDS(t); return 1 - std::cos(t * kHalfPi); }
-float sineOut(float t) { LUMI_PIN_ENDS(t); return std::sin(t * kHalfPi); }
-float sineInOut(float t) { LUMI_PIN_ENDS(t); return -0.5f * (std::cos(kPi * t) - 1); }
+float sineIn(float t) {
+    LUMI_PIN_ENDS(t);
+    return 1 - std::cos(t * kHalfPi);
+}
+float sineOut(float t) {
+    LUMI_PIN_ENDS(t);
+    return std::sin(t * kHalfPi);
+}
+float sineInOut(float t) {
+    LUMI_PIN_ENDS(t);
+    return -0.5f * (std::cos(kPi * t) - 1);
+}
 
-float exponentialIn(float t) { LUMI_PIN_ENDS(t); return std::pow(2.0f, 10 * (t - 1)); }
-float exponentialOut(float t) { LUMI_PIN_ENDS(t); return 1 - std::pow(2.0f, -10 * t); }
+float exponentialIn(float t) {
+    LUMI_PIN_ENDS(t);
+    return std::pow(2.0f, 10 * (t - 1));
+}
+float exponentialOut(float t) {
+    LUMI_PIN_ENDS(t);
+    return 1 - std::pow(2.0f, -10 * t);
+}
 float exponentialInOut(float t) {
     LUMI_PIN_ENDS(t);
     t *= 2;
@@ -31,7 +46,10 @@ float exponentialInOut(float t) {
     return 0.5f * (2 - std::pow(2.0f, -10 * (t - 1)));
 }
 
-float backIn(float t) { LUMI_PIN_ENDS(t); return t * t * ((kBack + 1) * t - kBack); }
+float backIn(float t) {
+    LUMI_PIN_ENDS(t);
+    return t * t * ((kBack + 1) * t - kBack);
+}
 float backOut(float t) {
     LUMI_PIN_ENDS(t);
     t -= 1;
@@ -81,15 +99,24 @@ float bounceOut(float t) {
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
-float bounceIn(float t) { LUMI_PIN_ENDS(t); return 1 - bounceOut(1 - t); }
+float bounceIn(float t) {
+    LUMI_PIN_ENDS(t);
+    return 1 - bounceOut(1 - t);
+}
 float bounceInOut(float t) {
     LUMI_PIN_ENDS(t);
     if (t < 0.5f) return bounceIn(t * 2) * 0.5f;
     return bounceOut(t * 2 - 1) * 0.5f + 0.5f;
 }
 
-float rateIn(float t, float rate) { LUMI_PIN_ENDS(t); return std::pow(t, rate); }
-float rateOut(float t, float rate) { LUMI_PIN_ENDS(t); return std::pow(t, 1 / rate); }
+float rateIn(float t, float rate) {
+    LUMI_PIN_ENDS(t);
+    return std::pow(t, rate);
+}
+float rateOut(float t, float rate) {
+    LUMI_PIN_ENDS(t);
+    return std::pow(t, 1 / rate);
+}
 float rateInOut(float t, float rate) {
     LUMI_PIN_ENDS(t);
     t *= 2;

@@ -23,8 +23,8 @@ float elasticInOut(float t, float period);
 float bounceIn(float t);
 float bounceOut(float t);
 float bounceInOut(float t);
-float rateIn(float t, float rate);     // t^rate
-float rateOut(float t, float rate);    // t^(1/rate)
+float rateIn(float t, float rate);   // t^rate
+float rateOut(float t, float rate);  // t^(1/rate)
 float rateInOut(float t, float rate);
 }  // namespace easing
 

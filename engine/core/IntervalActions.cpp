@@ -23,7 +23,8 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 
 uint8_t addClamped(uint8_t v, int16_t d) { return static_cast<uint8_t>(std::clamp(int(v) + int(d), 0, 255)); }
 
-template <class T> Ref<T> withDuration(float duration) {
+template <class T>
+Ref<T> withDuration(float duration) {
     auto a = makeRef<T>();
     if (!a->initWithDuration(duration)) {
         logLine("actions: bad duration %g", static_cast<double>(duration));
@@ -228,7 +229,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!m_target) return;
-    m_target->setColor({lerpByte(m_from.r, m_to.r, t), lerpByte(m_from.g, m_to.g, t), lerpByte(m_from.b, m_to.b, t)});
+    m_target->setColor(
+        {lerpByte(m_from.r, m_to.r, t), lerpByte(m_from.g, m_to.g, t), lerpByte(m_from.b, m_to.b, t)});
 }
 
 Ref<TintBy> TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {

@@ -294,7 +294,9 @@ void Node::schedule(TimerCallback fn, float interval, std::string key) {
     schedule(std::move(fn), interval, kRepeatForever, 0, std::move(key));
 }
 
-void Node::schedule(TimerCallback fn, std::string key) { schedule(std::move(fn), 0, kRepeatForever, 0, std::move(key)); }
+void Node::schedule(TimerCallback fn, std::string key) {
+    schedule(std::move(fn), 0, kRepeatForever, 0, std::move(key));
+}
 
 void Node::scheduleOnce(TimerCallback fn, float delay, std::string key) {
     scheduler().scheduleOnce(std::move(fn), this, delay, std::move(key));

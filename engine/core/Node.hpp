@@ -98,7 +98,9 @@ public:
     float getPositionY() const { return m_position.y; }
     void setAnchorPoint(Vec2 anchor);
     Vec2 getAnchorPoint() const { return m_anchor; }
-    Vec2 getAnchorPointInPoints() const { return {m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height};
+    }
     virtual void setContentSize(Size size);
     Size getContentSize() const { return m_contentSize; }
     void setIgnoreAnchorPointForPosition(bool ignore);
@@ -147,7 +149,7 @@ public:
     Action* runAction(Ref<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
-    void stopActionByTag(int tag);       // the first one with the tag
+    void stopActionByTag(int tag);  // the first one with the tag
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;  // includes actions waiting for their first step
@@ -173,10 +175,12 @@ public:
     virtual void update(float dt) { (void)dt; }
 
     // Member-function sugar, keyed by the member pointer: scheduleOnce(&Phase1::CounterEnable, 1.0f).
-    template <class X> void scheduleOnce(void (X::*fn)(float), float delay) {
+    template <class X>
+    void scheduleOnce(void (X::*fn)(float), float delay) {
         scheduleOnce(bindMember(fn), delay, memberKey(fn));
     }
-    template <class X> void scheduleOnce(void (X::*fn)(), float delay) {
+    template <class X>
+    void scheduleOnce(void (X::*fn)(), float delay) {
         scheduleOnce(bindMember(fn), delay, memberKey(fn));
     }
     template <class X>
@@ -187,10 +191,22 @@ public:
     void schedule(void (X::*fn)(), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
         schedule(bindMember(fn), interval, repeat, delay, memberKey(fn));
     }
-    template <class X> void unschedule(void (X::*fn)(float)) { unschedule(memberKey(fn)); }
-    template <class X> void unschedule(void (X::*fn)()) { unschedule(memberKey(fn)); }
-    template <class X> bool isScheduled(void (X::*fn)(float)) const { return isScheduled(memberKey(fn)); }
-    template <class X> bool isScheduled(void (X::*fn)()) const { return isScheduled(memberKey(fn)); }
+    template <class X>
+    void unschedule(void (X::*fn)(float)) {
+        unschedule(memberKey(fn));
+    }
+    template <class X>
+    void unschedule(void (X::*fn)()) {
+        unschedule(memberKey(fn));
+    }
+    template <class X>
+    bool isScheduled(void (X::*fn)(float)) const {
+        return isScheduled(memberKey(fn));
+    }
+    template <class X>
+    bool isScheduled(void (X::*fn)()) const {
+        return isScheduled(memberKey(fn));
+    }
 
     // Holds this node's timers and actions without leaving the tree; resume() lets them go on.
     void pause();
@@ -226,7 +242,8 @@ protected:
     void markTransformDirty() { m_localDirty = true; }
 
 private:
-    template <class F> static std::string memberKey(F fn) {
+    template <class F>
+    static std::string memberKey(F fn) {
         std::string key = "\x01member:";
         key += typeid(F).name();
         key += ':';
@@ -239,11 +256,13 @@ private:
         }
         return key;
     }
-    template <class X> TimerCallback bindMember(void (X::*fn)(float)) {
+    template <class X>
+    TimerCallback bindMember(void (X::*fn)(float)) {
         X* self = static_cast<X*>(this);
         return [self, fn](float dt) { (self->*fn)(dt); };
     }
-    template <class X> TimerCallback bindMember(void (X::*fn)()) {
+    template <class X>
+    TimerCallback bindMember(void (X::*fn)()) {
         X* self = static_cast<X*>(this);
         return [self, fn](float) { (self->*fn)(); };
     }
@@ -279,8 +298,8 @@ private:
     mutable Affine m_local;
     mutable bool m_localDirty = true;
     mutable Affine m_world;
-    mutable uint64_t m_worldStamp = 0;         // changes whenever m_world is rebuilt
-    mutable uint64_t m_parentStampSeen = 0;    // parent's stamp m_world was built from
+    mutable uint64_t m_worldStamp = 0;       // changes whenever m_world is rebuilt
+    mutable uint64_t m_parentStampSeen = 0;  // parent's stamp m_world was built from
     mutable bool m_worldDirty = true;
 };
 

@@ -23,9 +23,9 @@ private:
     uint64_t m_inc = 1;
 };
 
-uint32_t random32();        // uniform over all 32-bit values
-uint32_t random31();        // uniform over 0 .. 2^31 - 1
-float randomFloat01();      // uniform in [0, 1)
+uint32_t random32();    // uniform over all 32-bit values
+uint32_t random31();    // uniform over 0 .. 2^31 - 1
+float randomFloat01();  // uniform in [0, 1)
 // Uniform integer in [lo, hi] (both included); lo when hi < lo.
 int randomInt(int lo, int hi);
 void seedRandom(uint32_t seed);

@@ -49,20 +49,37 @@ class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
-    explicit Ref(T* p) noexcept : m_p(p) { if (m_p) m_p->retain(); }
-    Ref(const Ref& o) noexcept : m_p(o.m_p) { if (m_p) m_p->retain(); }
+    explicit Ref(T* p) noexcept : m_p(p) {
+        if (m_p) m_p->retain();
+    }
+    Ref(const Ref& o) noexcept : m_p(o.m_p) {
+        if (m_p) m_p->retain();
+    }
     Ref(Ref&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U>
-    Ref(const Ref<U>& o) noexcept : m_p(o.get()) { if (m_p) m_p->retain(); }
-    ~Ref() { if (m_p) m_p->release(); }
+    Ref(const Ref<U>& o) noexcept : m_p(o.get()) {
+        if (m_p) m_p->retain();
+    }
+    ~Ref() {
+        if (m_p) m_p->release();
+    }
 
-    Ref& operator=(Ref o) noexcept { std::swap(m_p, o.m_p); return *this; }
+    Ref& operator=(Ref o) noexcept {
+        std::swap(m_p, o.m_p);
+        return *this;
+    }
     void reset() noexcept { Ref().swap(*this); }
     void swap(Ref& o) noexcept { std::swap(m_p, o.m_p); }
 
     T* get() const noexcept { return m_p; }
-    T* operator->() const noexcept { assert(m_p); return m_p; }
-    T& operator*() const noexcept { assert(m_p); return *m_p; }
+    T* operator->() const noexcept {
+        assert(m_p);
+        return m_p;
+    }
+    T& operator*() const noexcept {
+        assert(m_p);
+        return *m_p;
+    }
     explicit operator bool() const noexcept { return m_p != nullptr; }
     friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.m_p == b.m_p; }
     friend bool operator==(const Ref& a, const T* b) noexcept { return a.m_p == b; }

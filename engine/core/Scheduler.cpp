@@ -42,7 +42,8 @@ Scheduler::Timer* Scheduler::findTimer(const Node* target, std::string_view key)
     return nullptr;
 }
 
-void Scheduler::schedule(Callback fn, Node* target, float interval, unsigned repeat, float delay, std::string key) {
+void Scheduler::schedule(Callback fn, Node* target, float interval, unsigned repeat, float delay,
+                         std::string key) {
     LUMI_CHECK(fn, "scheduler", );
     if (findTimer(target, key)) return;  // still pending: its first due time stands
     auto t = std::make_unique<Timer>();
@@ -64,7 +65,9 @@ void Scheduler::unschedule(const Node* target, std::string_view key) {
     }
 }
 
-bool Scheduler::isScheduled(const Node* target, std::string_view key) const { return findTimer(target, key) != nullptr; }
+bool Scheduler::isScheduled(const Node* target, std::string_view key) const {
+    return findTimer(target, key) != nullptr;
+}
 
 size_t Scheduler::getTimerCount() const {
     return static_cast<size_t>(std::count_if(m_timers.begin(), m_timers.end(), [](auto& t) { return !t->dead; }));

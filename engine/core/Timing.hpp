@@ -9,7 +9,7 @@
 
 namespace lumi {
 
-inline constexpr double kTimeEpsilon = 1e-5;    // seconds
+inline constexpr double kTimeEpsilon = 1e-5;  // seconds
 inline constexpr double kFrameInterval = 1.0 / 60.0;
 
 }  // namespace lumi

@@ -15,7 +15,8 @@ struct Touch {
     Vec2 startLocation;     // where it began
 
     Touch() = default;
-    Touch(int id_, Vec2 location_) : id(id_), location(location_), previousLocation(location_), startLocation(location_) {}
+    Touch(int id_, Vec2 location_)
+        : id(id_), location(location_), previousLocation(location_), startLocation(location_) {}
     Touch(int id_, Vec2 location_, Vec2 previous, Vec2 start)
         : id(id_), location(location_), previousLocation(previous), startLocation(start) {}
 

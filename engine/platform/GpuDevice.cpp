@@ -204,8 +204,8 @@ std::unique_ptr<GpuDevice> GpuDevice::createOffscreen(PixelSize size, VideoBacke
     st->video.emplace(backend == VideoBackend::Offscreen);
     if (!st->video->held()) return nullptr;
     int w = std::max(size.width, 1), h = std::max(size.height, 1);
-    st->ownedWindow.reset(
-        SDL_CreateWindow(appConfig().windowTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
+    st->ownedWindow.reset(SDL_CreateWindow(appConfig().windowTitle.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                           SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
     if (!st->ownedWindow) {
         logLine("platform: cannot create an off-screen window: %s", SDL_GetError());
         return nullptr;

@@ -16,9 +16,9 @@
 #include <limits>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/detail/EdgeBleed.hpp"
 #include "engine/platform/detail/PngEncoder.hpp"
 #include "engine/platform/detail/SdlHandles.hpp"
-#include "engine/platform/detail/EdgeBleed.hpp"
 #include "engine/platform/detail/SurfaceImage.hpp"
 
 namespace lumi {

@@ -65,7 +65,7 @@ private:
     bool m_mouseDown = false;
     struct {
         int x = 0, y = 0, width = 0, height = 0;
-    } m_windowed;                 // where the window was before it went full screen
+    } m_windowed;                  // where the window was before it went full screen
     bool m_coversDisplay = false;  // full screen by covering the display (no window manager)
 };
 

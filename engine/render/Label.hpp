@@ -62,7 +62,7 @@ public:
     void describe(nlohmann::json& out) const override;
 
 private:
-    void refresh();  // rasterises and sets the content size
+    void refresh();                  // rasterises and sets the content size
     void setText(std::string text);  // keeps at most kMaxTextBytes of it
 
     std::string m_text;

@@ -24,9 +24,8 @@ void Renderer::setDevice(GpuDevice* device) {
 
 GpuDevice* Renderer::acquireDevice() {
     if (m_device || !m_onDemand || m_onDemandFailed) return m_device;
-    m_owned =
-        GpuDevice::createOffscreen({int(appConfig().designSize.width), int(appConfig().designSize.height)},
-                                   VideoBackend::Offscreen);
+    m_owned = GpuDevice::createOffscreen({int(appConfig().designSize.width), int(appConfig().designSize.height)},
+                                         VideoBackend::Offscreen);
     if (!m_owned) {
         m_onDemandFailed = true;
         logLine("render: no off-screen device; render targets and screenshots stay empty");
@@ -54,7 +53,8 @@ Affine Renderer::designToTarget(Size design, PixelSize target) {
 Vec2 Renderer::windowToDesign(Vec2 p, PixelSize window) {
     if (window.width <= 0 || window.height <= 0) return p;
     const Size design = appConfig().designSize;
-    return {p.x * design.width / float(window.width), (float(window.height) - p.y) * design.height / float(window.height)};
+    return {p.x * design.width / float(window.width),
+            (float(window.height) - p.y) * design.height / float(window.height)};
 }
 
 RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affine& view, PixelSize size) {

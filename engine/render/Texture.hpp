@@ -31,7 +31,6 @@ using TexturePtr = Ref<Texture>;
 
 class Texture : public RefCounted {
 public:
-
     // `pixels` may be given when the caller decoded them already (a device was present).
     static TexturePtr createFromFile(std::string name, PixelSize size, std::optional<Image> pixels = {});
     static TexturePtr createWithImage(std::string key, Image image, bool premultiplied = false);

@@ -55,10 +55,14 @@ struct MessageBoxRecord {
 
 TouchPhase toTouchPhase(ReplayTouchPhase p) {
     switch (p) {
-        case ReplayTouchPhase::Began: return TouchPhase::Began;
-        case ReplayTouchPhase::Moved: return TouchPhase::Moved;
-        case ReplayTouchPhase::Ended: return TouchPhase::Ended;
-        case ReplayTouchPhase::Cancelled: return TouchPhase::Cancelled;
+        case ReplayTouchPhase::Began:
+            return TouchPhase::Began;
+        case ReplayTouchPhase::Moved:
+            return TouchPhase::Moved;
+        case ReplayTouchPhase::Ended:
+            return TouchPhase::Ended;
+        case ReplayTouchPhase::Cancelled:
+            return TouchPhase::Cancelled;
     }
     return TouchPhase::Cancelled;
 }
@@ -83,7 +87,8 @@ void finishRequestsInFlight(std::chrono::milliseconds grace) {
     HttpClient& http = HttpClient::getInstance();
     const auto deadline = std::chrono::steady_clock::now() + grace;
     while (http.getPendingCount() > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         http.waitForResponses(left);
         http.dispatchResponses();
@@ -256,7 +261,9 @@ struct Application::Impl : ReplayTarget {
                     deliverTouches(phase, {t});
                     break;
                 }
-                case PlatformEventType::BackKey: backKey(); break;
+                case PlatformEventType::BackKey:
+                    backKey();
+                    break;
                 case PlatformEventType::Resized:
                 case PlatformEventType::Exposed:
                     if (presenter) presenter->requestRedraw();
@@ -264,7 +271,9 @@ struct Application::Impl : ReplayTarget {
                 case PlatformEventType::FocusLost:
                 case PlatformEventType::Minimized:
                 case PlatformEventType::Hidden:
-                case PlatformEventType::AppDidEnterBackground: toBackground(); break;
+                case PlatformEventType::AppDidEnterBackground:
+                    toBackground();
+                    break;
                 case PlatformEventType::FocusGained:
                 case PlatformEventType::Restored:
                 case PlatformEventType::Shown:
@@ -276,8 +285,11 @@ struct Application::Impl : ReplayTarget {
                 case PlatformEventType::RenderDeviceReset:
                     restoreRenderContext();
                     break;
-                case PlatformEventType::Quit: quit = true; break;
-                default: break;
+                case PlatformEventType::Quit:
+                    quit = true;
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -421,7 +433,8 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     if (!m_options.recordFile.empty()) {
         impl.recorder = InputRecorder::open(m_options.recordFile);
         if (!impl.recorder) {
-            std::fprintf(stderr, "%s: cannot write %s\n", appConfig().productName.c_str(), m_options.recordFile.c_str());
+            std::fprintf(stderr, "%s: cannot write %s\n", appConfig().productName.c_str(),
+                         m_options.recordFile.c_str());
             return 2;
         }
     }
@@ -436,7 +449,8 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
 
     StateDump::addSection("message_boxes", [&impl] {
         nlohmann::json list = nlohmann::json::array();
-        for (const auto& m : impl.messageBoxes) list.push_back({{"time", m.time}, {"title", m.title}, {"text", m.text}});
+        for (const auto& m : impl.messageBoxes)
+            list.push_back({{"time", m.time}, {"title", m.title}, {"text", m.text}});
         return list;
     });
 
@@ -487,7 +501,8 @@ int Application::finishRun() {
     Director* director = Director::getInstance();
     UserDefault::getInstance()->writePendingChanges();
     finishRequestsInFlight(std::chrono::milliseconds(1000));
-    if (!m_options.dumpFile.empty() && !StateDump::writeFile(m_options.dumpFile)) exitCode = exitCode ? exitCode : 1;
+    if (!m_options.dumpFile.empty() && !StateDump::writeFile(m_options.dumpFile))
+        exitCode = exitCode ? exitCode : 1;
 
     // Orderly shutdown: no request may hold the exit, no scene outlives the director.
     HttpClient::getInstance().shutdown();

@@ -40,17 +40,33 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return CommandLineResult{std::nullopt, "bad value for " + a + ": '" + v + "'"};
         };
         std::string v;
-        if (a == "--headless") cl.headless = true;
-        else if (a == "--help" || a == "-h") cl.help = true;
-        else if (a == "--version") cl.version = true;
-        else if (a == "--no-analytics") cl.noAnalytics = true;
-        else if (a == "--replay") { if (!value(cl.replayFile)) return missing(); if (cl.replayFile.empty()) return bad(v); }
-        else if (a == "--record") { if (!value(cl.recordFile)) return missing(); if (cl.recordFile.empty()) return bad(v); }
-        else if (a == "--dump") { if (!value(cl.dumpFile)) return missing(); if (cl.dumpFile.empty()) return bad(v); }
-        else if (a == "--assets") { if (!value(cl.assetsDir)) return missing(); if (cl.assetsDir.empty()) return bad(v); }
-        else if (a == "--frame-times") { if (!value(cl.frameTimesFile)) return missing(); if (cl.frameTimesFile.empty()) return bad(v); }
-        else if (a == "--data-dir") { if (!value(cl.dataDir)) return missing(); if (cl.dataDir.empty()) return bad(v); }
-        else if (a == "--analytics-endpoint") {
+        if (a == "--headless")
+            cl.headless = true;
+        else if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--version")
+            cl.version = true;
+        else if (a == "--no-analytics")
+            cl.noAnalytics = true;
+        else if (a == "--replay") {
+            if (!value(cl.replayFile)) return missing();
+            if (cl.replayFile.empty()) return bad(v);
+        } else if (a == "--record") {
+            if (!value(cl.recordFile)) return missing();
+            if (cl.recordFile.empty()) return bad(v);
+        } else if (a == "--dump") {
+            if (!value(cl.dumpFile)) return missing();
+            if (cl.dumpFile.empty()) return bad(v);
+        } else if (a == "--assets") {
+            if (!value(cl.assetsDir)) return missing();
+            if (cl.assetsDir.empty()) return bad(v);
+        } else if (a == "--frame-times") {
+            if (!value(cl.frameTimesFile)) return missing();
+            if (cl.frameTimesFile.empty()) return bad(v);
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir)) return missing();
+            if (cl.dataDir.empty()) return bad(v);
+        } else if (a == "--analytics-endpoint") {
             if (!value(cl.analyticsEndpoint)) return missing();
             if (cl.analyticsEndpoint.rfind("http://", 0) != 0 && cl.analyticsEndpoint.rfind("https://", 0) != 0)
                 return bad(cl.analyticsEndpoint);
@@ -73,7 +89,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string commandLineUsage() {
-    return "usage: " + appConfig().productName + " [options]\n"
+    return "usage: " + appConfig().productName +
+           " [options]\n"
            "  --headless                no window or audio device; simulated clock at 1/60 s per frame\n"
            "  --replay FILE             play a replay script (headless runs end after its last line)\n"
            "  --record FILE             record the player's touches and keys as a replay script\n"

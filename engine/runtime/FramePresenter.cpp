@@ -16,8 +16,10 @@ class RendererPresenter : public FramePresenter {
 public:
     explicit RendererPresenter(Window* window) : m_window(window) {
         Renderer& r = Renderer::getInstance();
-        if (window) r.setDevice(&window->device());
-        else r.setOffscreenOnDemand(true);
+        if (window)
+            r.setDevice(&window->device());
+        else
+            r.setOffscreenOnDemand(true);
     }
     ~RendererPresenter() override {
         Renderer& r = Renderer::getInstance();
@@ -34,7 +36,8 @@ public:
     bool saveScreenshot(Scene* scene, const std::string& path) override {
         if (m_window) {
             const PixelSize size = m_window->size();
-            if (size.width > 0 && size.height > 0) return Renderer::getInstance().saveScreenshot(scene, path, size);
+            if (size.width > 0 && size.height > 0)
+                return Renderer::getInstance().saveScreenshot(scene, path, size);
         }
         return Renderer::getInstance().saveScreenshot(scene, path);
     }
@@ -55,6 +58,8 @@ std::unique_ptr<FramePresenter> FramePresenter::createForWindow(Window& window) 
     return std::make_unique<RendererPresenter>(&window);
 }
 
-std::unique_ptr<FramePresenter> FramePresenter::createOffscreen() { return std::make_unique<RendererPresenter>(nullptr); }
+std::unique_ptr<FramePresenter> FramePresenter::createOffscreen() {
+    return std::make_unique<RendererPresenter>(nullptr);
+}
 
 }  // namespace lumi

@@ -37,7 +37,8 @@ void InputRecorder::touches(TouchPhase phase, const std::vector<Touch>& touches,
                            : phase == TouchPhase::Ended ? "ended"
                                                         : "cancelled";
         m_out << "touch " << word;
-        for (const auto& t : touches) m_out << ' ' << t.id << ' ' << number(t.location.x) << ' ' << number(t.location.y);
+        for (const auto& t : touches)
+            m_out << ' ' << t.id << ' ' << number(t.location.x) << ' ' << number(t.location.y);
         m_out << '\n';
     }
     m_out.flush();

@@ -15,12 +15,24 @@ struct OpSpec {
 };
 
 constexpr OpSpec kOps[] = {
-    {"wait", ReplayOp::Wait},       {"frames", ReplayOp::Frames},         {"down", ReplayOp::Down},
-    {"move", ReplayOp::Move},       {"up", ReplayOp::Up},                 {"tap", ReplayOp::Tap},
-    {"drag", ReplayOp::Drag},       {"tapnode", ReplayOp::TapNode},       {"dragnode", ReplayOp::DragNode},
-    {"dragnodeto", ReplayOp::DragNodeTo}, {"touch", ReplayOp::Touch},     {"back", ReplayOp::Back},
-    {"background", ReplayOp::Background}, {"foreground", ReplayOp::Foreground}, {"host", ReplayOp::Host},
-    {"screenshot", ReplayOp::Screenshot}, {"dump", ReplayOp::Dump},       {"quit", ReplayOp::Quit},
+    {"wait", ReplayOp::Wait},
+    {"frames", ReplayOp::Frames},
+    {"down", ReplayOp::Down},
+    {"move", ReplayOp::Move},
+    {"up", ReplayOp::Up},
+    {"tap", ReplayOp::Tap},
+    {"drag", ReplayOp::Drag},
+    {"tapnode", ReplayOp::TapNode},
+    {"dragnode", ReplayOp::DragNode},
+    {"dragnodeto", ReplayOp::DragNodeTo},
+    {"touch", ReplayOp::Touch},
+    {"back", ReplayOp::Back},
+    {"background", ReplayOp::Background},
+    {"foreground", ReplayOp::Foreground},
+    {"host", ReplayOp::Host},
+    {"screenshot", ReplayOp::Screenshot},
+    {"dump", ReplayOp::Dump},
+    {"quit", ReplayOp::Quit},
     {"contextlost", ReplayOp::ContextLost},
 };
 
@@ -178,7 +190,8 @@ ReplayParseResult parseReplayScript(std::string_view text) {
                 if (argc < 1) return fail(usage + " METHOD [ARG]");
                 cmd.name = words[1];
                 // The argument is everything after the method, verbatim (it may be any text).
-                std::string_view rest = line.substr(static_cast<size_t>(words[1].data() - line.data()) + words[1].size());
+                std::string_view rest =
+                    line.substr(static_cast<size_t>(words[1].data() - line.data()) + words[1].size());
                 rest = trim(rest);
                 cmd.hasArgument = !rest.empty();
                 cmd.other = rest;

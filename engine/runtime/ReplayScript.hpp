@@ -26,8 +26,25 @@
 namespace lumi {
 
 enum class ReplayOp {
-    Wait, Frames, Down, Move, Up, Tap, Drag, TapNode, DragNode, DragNodeTo, Touch,
-    Back, Background, Foreground, Host, Screenshot, Dump, Quit, ContextLost
+    Wait,
+    Frames,
+    Down,
+    Move,
+    Up,
+    Tap,
+    Drag,
+    TapNode,
+    DragNode,
+    DragNodeTo,
+    Touch,
+    Back,
+    Background,
+    Foreground,
+    Host,
+    Screenshot,
+    Dump,
+    Quit,
+    ContextLost
 };
 
 struct ReplayTouchPoint {
@@ -37,11 +54,11 @@ struct ReplayTouchPoint {
 
 struct ReplayCommand {
     ReplayOp op = ReplayOp::Wait;
-    int line = 0;                   // 1-based line in the script
-    std::vector<float> numbers;     // coordinates, durations, counts in the order written
-    std::string name;               // node name, host method, file name or touch phase
-    std::string other;              // second node name; host argument
-    bool hasArgument = false;       // host: an argument was given
+    int line = 0;                // 1-based line in the script
+    std::vector<float> numbers;  // coordinates, durations, counts in the order written
+    std::string name;            // node name, host method, file name or touch phase
+    std::string other;           // second node name; host argument
+    bool hasArgument = false;    // host: an argument was given
     std::vector<ReplayTouchPoint> touches;
 };
 

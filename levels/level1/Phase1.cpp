@@ -169,8 +169,8 @@ void Phase1::buildPointers() {
     arrow->setScaleX(scaleX);
     arrow->setRotation(50);
     // Bobs towards the goggles.
-    arrow->runAction(lumi::RepeatForever::create(
-        lumi::Sequence::create(lumi::MoveTo::create(0.2f, kArrowTowardsGoggles), lumi::MoveTo::create(0.2f, kArrowHome))));
+    arrow->runAction(lumi::RepeatForever::create(lumi::Sequence::create(
+        lumi::MoveTo::create(0.2f, kArrowTowardsGoggles), lumi::MoveTo::create(0.2f, kArrowHome))));
 
     pullIndicator = namedSprite(this, "pullIndicator", "p1indication.png", kPullIndicatorStart, 20);
     pullIndicator->setScaleX(scaleX);

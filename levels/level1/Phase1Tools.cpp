@@ -66,8 +66,7 @@ void Phase1::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
 
     lumi::Sprite* tongs = panelTools[1];
     lumi::Sprite* needle = panelTools[4];
-    if (contains(tongs, touchPoint) && !textPanelMoving() && isReady(tongs) &&
-        tongs->isVisible()) {
+    if (contains(tongs, touchPoint) && !textPanelMoving() && isReady(tongs) && tongs->isVisible()) {
         // The tongs from the panel.
         draggingFromPanel = 1;
         Hide_setting();
@@ -79,8 +78,7 @@ void Phase1::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
         tongsFront->setPosition(touchPoint);
         hint->HideHint();
         hint->BlinkHint(kCottonHintPoint, 0.5f);
-    } else if (contains(needle, touchPoint) && !textPanelMoving() && isReady(needle) &&
-               needle->isVisible()) {
+    } else if (contains(needle, touchPoint) && !textPanelMoving() && isReady(needle) && needle->isVisible()) {
         // The empty needle from the panel.
         draggingFromPanel = 1;
         Hide_setting();
@@ -301,8 +299,8 @@ void Phase1::CottonAction() {
     arrow->stopAllActions();
     arrow->setPosition(kArrowBesideNose);
     arrow->setVisible(true);
-    arrow->runAction(lumi::RepeatForever::create(
-        lumi::Sequence::create(lumi::MoveTo::create(0.2f, kArrowNoseBobA), lumi::MoveTo::create(0.2f, kArrowNoseBobB))));
+    arrow->runAction(lumi::RepeatForever::create(lumi::Sequence::create(
+        lumi::MoveTo::create(0.2f, kArrowNoseBobA), lumi::MoveTo::create(0.2f, kArrowNoseBobB))));
 }
 
 void Phase1::CottonAction2() {

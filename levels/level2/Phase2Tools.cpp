@@ -54,8 +54,7 @@ void Phase2::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
         return takeOutRetractors();
     if (canPickUp(kTongs)) return pickUpTool(kTongs);
     if (canPickUp(kNeedle)) return pickUpTool(kNeedle);
-    if (contains(useTools[kNeedle], touchPoint) && toolState[kNeedle] == ToolState::Placed)
-        return tapNeedle();
+    if (contains(useTools[kNeedle], touchPoint) && toolState[kNeedle] == ToolState::Placed) return tapNeedle();
     if (canPickUp(kScalpel)) return pickUpTool(kScalpel);
 }
 
@@ -383,7 +382,9 @@ void Phase2::visible_false() {
 
 // --- building blocks of the reactions ---
 
-void Phase2::OneWay(Vec2 from, Vec2 to) { hint->OneWayHintAnimation(0.3f, from.x, from.y, to.x, to.y, kRepeatUntilReplaced, 1); }
+void Phase2::OneWay(Vec2 from, Vec2 to) {
+    hint->OneWayHintAnimation(0.3f, from.x, from.y, to.x, to.y, kRepeatUntilReplaced, 1);
+}
 
 void Phase2::Blink(Vec2 point) { hint->BlinkHint(point, 0.6f); }
 

@@ -22,8 +22,8 @@ TEST(MultiLanguage, ElementThirteenOrTheKeyItself) {
     std::string dir = lumi::test::makeTempDirectory("lumi_text");
     std::ofstream(dir + "/MultiLanguage.plist")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-        << "<key>phase 1</key>" << array(55, "t") << "<key>short</key>" << array(13, "s")
-        << "<key>exact</key>" << array(14, "e") << "<key>word</key><string>not an array</string>"
+        << "<key>phase 1</key>" << array(55, "t") << "<key>short</key>" << array(13, "s") << "<key>exact</key>"
+        << array(14, "e") << "<key>word</key><string>not an array</string>"
         << "<key>number</key><array>" << strings(13, "n") << "<integer>5</integer></array>"
         << "</dict></plist>";
     lumi::FileUtils::getInstance()->setAssetsDirectory(dir);
@@ -33,8 +33,8 @@ TEST(MultiLanguage, ElementThirteenOrTheKeyItself) {
         const char* key;
         std::string text;
     } cases[] = {
-        {"phase 1", "t13"}, {"exact", "e13"}, {"short", "short"}, {"word", "word"},
-        {"number", "number"}, {"missing key", "missing key"},
+        {"phase 1", "t13"}, {"exact", "e13"},     {"short", "short"},
+        {"word", "word"},   {"number", "number"}, {"missing key", "missing key"},
     };
     for (const auto& c : cases) EXPECT_EQ(VukMultiLanguageString(c.key), c.text) << c.key;
 }

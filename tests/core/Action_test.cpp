@@ -20,17 +20,28 @@ TEST_F(ActionTest, IntervalActionsEndInTheFrameTheirDurationIsReached) {
         uint64_t doneAfter;
     };
     const std::vector<Row> rows = {
-        {"move-to 1 s", [] { return MoveTo::create(1.0f, {100, 0}); }, 60},
+        {"move-to 1 s",
+         [] {
+             return MoveTo::create(1.0f, {100, 0});
+         },
+         60},
         {"delay 0.7 s", [] { return DelayTime::create(0.7f); }, 42},
         {"delay 0 s", [] { return DelayTime::create(0.0f); }, 1},
         {"show (instant)", [] { return Show::create(); }, 1},
-        {"sequence 0.5 + 0.5", [] { return Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.5f)); }, 60},
-        {"sequence 0.1 + 0.2 + 1.87", [] {
+        {"sequence 0.5 + 0.5", [] { return Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.5f)); },
+         60},
+        {"sequence 0.1 + 0.2 + 1.87",
+         [] {
              return Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.2f), DelayTime::create(1.87f));
-         }, 131},
+         },
+         131},
         {"spawn 0.3 | 1.2", [] { return Spawn::create(DelayTime::create(0.3f), DelayTime::create(1.2f)); }, 72},
         {"repeat 3 x 0.2", [] { return Repeat::create(DelayTime::create(0.2f), 3); }, 36},
-        {"ease of 0.5", [] { return EaseBackOut::create(MoveBy::create(0.5f, {1, 1})); }, 30},
+        {"ease of 0.5",
+         [] {
+             return EaseBackOut::create(MoveBy::create(0.5f, {1, 1}));
+         },
+         30},
         {"speed 2 of 1 s", [] { return Speed::create(DelayTime::create(1.0f), 2.0f); }, 30},
         {"animate 4 x 0.2", [] { return Animate::create(4, 0.2f, [](Node*, unsigned) {}); }, 48},
     };
@@ -39,7 +50,8 @@ TEST_F(ActionTest, IntervalActionsEndInTheFrameTheirDurationIsReached) {
         frames(3);
         uint64_t start = frame();
         node->runAction(row.make());
-        EXPECT_EQ(node->getNumberOfRunningActions(), 1u) << row.name << ": counts while waiting for its first step";
+        EXPECT_EQ(node->getNumberOfRunningActions(), 1u)
+            << row.name << ": counts while waiting for its first step";
         uint64_t done = frameWhen([&] { return node->getNumberOfRunningActions() == 0; });
         EXPECT_EQ(done - start, row.doneAfter) << row.name;
         node->removeFromParent();
@@ -123,7 +135,8 @@ TEST_F(ActionTest, SequenceEndsAtItsTotalDurationWithEachChildFinished) {
     node->runAction(Sequence::create(
         MoveBy::create(0.5f, {10, 0}), CallFunc::create([&] { events.push_back("a@" + std::to_string(frame())); }),
         Sequence::create(MoveBy::create(0.25f, {0, 20}), CallFuncN::create([&](Node* n) {
-                             events.push_back("b@" + std::to_string(frame()) + ":" + std::to_string(int(n->getPositionY())));
+                             events.push_back("b@" + std::to_string(frame()) + ":" +
+                                              std::to_string(int(n->getPositionY())));
                          })),
         MoveBy::create(0.25f, {5, 5})));
     frames(59);
@@ -137,7 +150,8 @@ TEST_F(ActionTest, SequenceEndsAtItsTotalDurationWithEachChildFinished) {
 TEST_F(ActionTest, RepeatLandsOnTheEndStateAndRestartsToActionsFromTheCurrentValue) {
     auto node = addNode();
     int hops = 0;
-    node->runAction(Repeat::create(Sequence::create(MoveBy::create(0.2f, {10, 0}), CallFunc::create([&] { ++hops; })), 3));
+    node->runAction(
+        Repeat::create(Sequence::create(MoveBy::create(0.2f, {10, 0}), CallFunc::create([&] { ++hops; })), 3));
     frames(35);
     EXPECT_EQ(hops, 2);
     frames(1);
@@ -147,7 +161,8 @@ TEST_F(ActionTest, RepeatLandsOnTheEndStateAndRestartsToActionsFromTheCurrentVal
 
     // A huge count (the hint strokes use 2147483647): still exact, one stroke per second.
     node->setPosition(0, 0);
-    node->runAction(Repeat::create(Sequence::create(Place::create({0, 0}), MoveTo::create(1.0f, {0, -30})), 2147483647u));
+    node->runAction(
+        Repeat::create(Sequence::create(Place::create({0, 0}), MoveTo::create(1.0f, {0, -30})), 2147483647u));
     frames(60 * 50 + 30);
     EXPECT_NEAR(node->getPositionY(), -15, 1e-3);
     node->stopAllActions();
@@ -294,8 +309,8 @@ TEST_F(ActionTest, EasesFollowThePennerCurves) {
     // An eased move overshoots and still ends exactly: a slide-in from the left with a springy arrival.
     auto node = addNode();
     node->setPosition(300 - 1024, 100);
-    node->runAction(Sequence::create(DelayTime::create(1.0f),
-                                     EaseElasticOut::create(MoveTo::create(1.3f, {300, 100}), 1.0f)));
+    node->runAction(
+        Sequence::create(DelayTime::create(1.0f), EaseElasticOut::create(MoveTo::create(1.3f, {300, 100}), 1.0f)));
     float highest = -1e9f;
     for (int i = 0; i < 138; ++i) {
         frames(1);

@@ -95,7 +95,9 @@ TEST_F(DirectorTest, ReplaceSwapsAtTheEndOfTheFrameAndCleansUpTheOutgoingScene) 
 
 TEST_F(DirectorTest, PushCoversAndPopUncoversTheSceneBelow) {
     std::vector<HookCall> hooks;
-    director()->setSceneChangeHook([&](Scene* out, Scene* in, bool push) { hooks.push_back({nameOf(out), nameOf(in), push}); });
+    director()->setSceneChangeHook([&](Scene* out, Scene* in, bool push) {
+        hooks.push_back({nameOf(out), nameOf(in), push});
+    });
     scene->setName("A");
     int aTicks = 0;
     scene->schedule([&](float) { ++aTicks; }, "tick");
@@ -130,7 +132,9 @@ TEST_F(DirectorTest, TransitionRunsBothScenesBlocksInputAndHandsOverWhenFinished
     scene.reset();
     frames(1);
     std::vector<HookCall> hooks;
-    director()->setSceneChangeHook([&](Scene* out, Scene* in, bool push) { hooks.push_back({nameOf(out), nameOf(in), push}); });
+    director()->setSceneChangeHook([&](Scene* out, Scene* in, bool push) {
+        hooks.push_back({nameOf(out), nameOf(in), push});
+    });
 
     auto b = makeScreen("B");
     director()->replaceScene(TransitionScene::create(1.0f, b.scene));

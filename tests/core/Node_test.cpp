@@ -59,9 +59,9 @@ TEST_F(NodeTest, AddChildRefusesChildrenThatWouldBreakTheTree) {
     a->addChild(b);
     b->addChild(c);
     size_t lines = logging::entries().size();
-    a->addChild(c);          // already has a parent
-    c->addChild(a);          // would make a cycle
-    c->addChild(c);          // itself
+    a->addChild(c);  // already has a parent
+    c->addChild(a);  // would make a cycle
+    c->addChild(c);  // itself
     a->addChild(nullptr);
     EXPECT_EQ(c->getParent(), b.get());
     EXPECT_EQ(a->getParent(), nullptr);

@@ -18,8 +18,8 @@ std::vector<uint32_t> draw(Random& r, int n) {
 // so replays draw the same numbers on every machine.
 TEST(Random, MatchesTheReferencePcg32Sequence) {
     Random r(42, 54);
-    EXPECT_EQ(draw(r, 6), (std::vector<uint32_t>{0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b,
-                                                 0xcbed606e}));
+    EXPECT_EQ(draw(r, 6),
+              (std::vector<uint32_t>{0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e}));
 }
 
 TEST(Random, SeedingRestartsTheSharedStream) {

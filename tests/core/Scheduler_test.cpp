@@ -17,8 +17,8 @@ TEST_F(SchedulerTest, OneShotFiresInTheFirstFrameThatReachesItsDelay) {
         uint64_t frames;
     };
     const Row rows[] = {
-        {0.0f, 1},   {1.0f / 60, 1}, {0.02f, 2},   {0.5f, 30},   {0.55f, 33},  {0.7f, 42},
-        {1.0f, 60},  {1.87f, 113},   {2.0f, 120},  {3.65f, 219}, {10.0f, 600},
+        {0.0f, 1},  {1.0f / 60, 1}, {0.02f, 2},  {0.5f, 30},   {0.55f, 33},  {0.7f, 42},
+        {1.0f, 60}, {1.87f, 113},   {2.0f, 120}, {3.65f, 219}, {10.0f, 600},
     };
     auto node = addNode();
     frames(7);  // not at the clock's origin

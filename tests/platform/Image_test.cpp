@@ -190,10 +190,9 @@ TEST(Image, DecodingForDrawingSpreadsTheEdgeColourIntoTransparentPixels) {
         {3, 3, {200, 40, 90, 255}},  // inside: unchanged
         {5, 3, {200, 40, 90, 128}},  // the soft edge: unchanged
         {2, 3, {200, 40, 90, 0}},    // next to the edge: its colour, still transparent
-        {6, 3, {200, 40, 90, 0}},
-        {4, 5, {200, 40, 90, 0}},
-        {1, 1, {200, 40, 90, 0}},    // two pixels out: the second pass
-        {0, 0, {0, 0, 0, 0}},        // beyond that: left as it was
+        {6, 3, {200, 40, 90, 0}},   {4, 5, {200, 40, 90, 0}},
+        {1, 1, {200, 40, 90, 0}},  // two pixels out: the second pass
+        {0, 0, {0, 0, 0, 0}},      // beyond that: left as it was
         {7, 7, {0, 0, 0, 0}},
     };
     for (const auto& r : rows) {

@@ -107,15 +107,21 @@ TEST_F(RendererTest, AStillFrameIsNotDrawnAgainButEveryChangeIs) {
         {"nothing changed", [] {}, false},
         {"still nothing", [] {}, false},
         {"a sprite moved", [&] { sprite->setPosition(201, 200); }, true},
-        {"tinted", [&] { sprite->setColor({255, 0, 0}); }, true},
+        {"tinted",
+         [&] {
+             sprite->setColor({255, 0, 0});
+         },
+         true},
         {"faded", [&] { sprite->setOpacity(128); }, true},
         {"a new picture", [&] { sprite->setTexture("quad.png"); }, true},
         {"hidden", [&] { sprite->setVisible(false); }, true},
         {"still again", [] {}, false},
-        {"painted into a target", [&] {
+        {"painted into a target",
+         [&] {
              target->beginWithClear(0, 1, 0, 1);
              target->end();
-         }, true},
+         },
+         true},
         {"a redraw asked for (window exposed)", [&] { renderer.requestRedraw(); }, true},
         {"and still once more", [] {}, false},
     };

@@ -35,12 +35,17 @@ public:
         ++began;
         box->setPosition(convertToNodeSpace(t[0].getLocation()));
     }
-    void onTouchesMoved(const std::vector<Touch>& t) override { box->setPosition(convertToNodeSpace(t[0].getLocation())); }
+    void onTouchesMoved(const std::vector<Touch>& t) override {
+        box->setPosition(convertToNodeSpace(t[0].getLocation()));
+    }
     void onTouchesEnded(const std::vector<Touch>&) override {
         ++ended;
         logLine("taps: %d", ended);
     }
-    void onKeyBackClicked() override { ++backs; logLine("back pressed"); }
+    void onKeyBackClicked() override {
+        ++backs;
+        logLine("back pressed");
+    }
     const char* typeName() const override { return "DemoLayer"; }
 };
 
@@ -73,8 +78,9 @@ RunResult runWith(const std::string& script, std::vector<std::string> extra = {}
     std::ofstream(dir / "s.txt") << script;
     std::string dump = (dir / "d.json").string();
     std::filesystem::remove(dump);
-    std::vector<std::string> args = {"lumivessa", "--headless", "--replay", (dir / "s.txt").string(), "--dump",
-                                     dump, "--data-dir", (dir / "data").string(), "--assets", dir.string()};
+    std::vector<std::string> args = {"lumivessa", "--headless", "--replay",   (dir / "s.txt").string(),
+                                     "--dump",    dump,         "--data-dir", (dir / "data").string(),
+                                     "--assets",  dir.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

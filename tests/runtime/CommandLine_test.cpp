@@ -6,10 +6,28 @@ namespace lumi {
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-    auto r = parseCommandLine({"--headless", "--replay", "s.txt", "--record", "r.txt", "--dump", "d.json",
-                               "--assets", "/a", "--data-dir", "/d", "--seed", "42", "--lang", "fr", "--frames",
-                               "600", "--analytics-endpoint", "http://127.0.0.1:9/collect", "--no-analytics",
-                               "--frame-times", "f.tsv"});
+    auto r = parseCommandLine({"--headless",
+                               "--replay",
+                               "s.txt",
+                               "--record",
+                               "r.txt",
+                               "--dump",
+                               "d.json",
+                               "--assets",
+                               "/a",
+                               "--data-dir",
+                               "/d",
+                               "--seed",
+                               "42",
+                               "--lang",
+                               "fr",
+                               "--frames",
+                               "600",
+                               "--analytics-endpoint",
+                               "http://127.0.0.1:9/collect",
+                               "--no-analytics",
+                               "--frame-times",
+                               "f.tsv"});
     ASSERT_TRUE(r.options) << r.error;
     const CommandLine& c = *r.options;
     EXPECT_TRUE(c.headless);

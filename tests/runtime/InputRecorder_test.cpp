@@ -42,8 +42,15 @@ TEST(InputRecorder, WritesAScriptThatParsesBackFrameExact) {
         for (float n : c.numbers) op += " " + std::to_string(static_cast<int>(n * 100) / 100.0).substr(0, 6);
         ops.push_back(op);
     }
-    std::vector<std::string> expected = {"frames 10.000", "down 100.50 200.25", "frames 1.0000", "move 110.00 210.00",
-                                         "up 110.00 210.00", "frames 9.0000", "touch", "frames 10.000", "back",
+    std::vector<std::string> expected = {"frames 10.000",
+                                         "down 100.50 200.25",
+                                         "frames 1.0000",
+                                         "move 110.00 210.00",
+                                         "up 110.00 210.00",
+                                         "frames 9.0000",
+                                         "touch",
+                                         "frames 10.000",
+                                         "back",
                                          "background"};
     EXPECT_EQ(ops, expected);
     ASSERT_EQ(parsed.commands[6].touches.size(), 2u);

@@ -29,8 +29,14 @@ struct Recorder : ReplayTarget {
     void replayHost(const std::string& m, const std::string& a, bool has) override {
         log("host " + m + (has ? " [" + a + "]" : ""));
     }
-    bool replayScreenshot(const std::string& f) override { log("screenshot " + f); return true; }
-    bool replayDump(const std::string& f) override { log("dump " + f); return f != "fail.json"; }
+    bool replayScreenshot(const std::string& f) override {
+        log("screenshot " + f);
+        return true;
+    }
+    bool replayDump(const std::string& f) override {
+        log("dump " + f);
+        return f != "fail.json";
+    }
     std::optional<Vec2> replayNodeCentre(const std::string& n) override {
         auto it = nodes.find(n);
         if (it == nodes.end()) return std::nullopt;
@@ -65,13 +71,17 @@ TEST(ReplayPlayer, TimingOfInputCommandsInFrames) {
         {"frames 3\nback\n", 3, {"3 back"}},
         {"tap 5 6\nback\n", 1, {"0 began 0:5,6", "1 ended 0:5,6", "1 back"}},
         {"down 1 2\nmove 3 4\nwait 0.05\nup 3 4\n", 3, {"0 began 0:1,2", "0 moved 0:3,4", "3 ended 0:3,4"}},
-        {"drag 0 0 30 60 0.05\n", 4,
+        {"drag 0 0 30 60 0.05\n",
+         4,
          {"0 began 0:0,0", "1 moved 0:10,20", "2 moved 0:20,40", "3 moved 0:30,60", "4 ended 0:30,60"}},
         {"tapnode tongs\n", 1, {"0 began 0:100,200", "1 ended 0:100,200"}},
         {"dragnodeto tongs cotton 0\n", 2, {"0 began 0:100,200", "1 moved 0:300,400", "2 ended 0:300,400"}},
         {"touch began 0 1 1 1 2 2\n", 0, {"0 began 0:1,1 1:2,2"}},
-        {"host ScaleMyView 40\nhost saveShareCallback\n", 0, {"0 host ScaleMyView [40]", "0 host saveShareCallback"}},
-        {"background\nwait 0.5\nforeground\ncontextlost\nquit\nback\n", 30,
+        {"host ScaleMyView 40\nhost saveShareCallback\n",
+         0,
+         {"0 host ScaleMyView [40]", "0 host saveShareCallback"}},
+        {"background\nwait 0.5\nforeground\ncontextlost\nquit\nback\n",
+         30,
          {"0 background", "30 foreground", "30 contextlost"}},
     };
     for (const auto& c : cases) {

@@ -93,7 +93,7 @@ TEST_F(LevelLayerTest, SetUpBuildsTheSharedMembersAndGatesInput) {
         EXPECT_FALSE(level->isKeypadEnabled());
         frames(130);  // past 2 s: the back key works
         EXPECT_TRUE(level->isKeypadEnabled());
-        frames(60);   // past 3 s
+        frames(60);  // past 3 s
         EXPECT_EQ(level->isTouchEnabled(), c.touchDelay >= 0);
         level->removeFromParent();
     }

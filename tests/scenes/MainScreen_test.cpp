@@ -11,11 +11,11 @@
 #include "engine/platform/Image.hpp"
 #include "support/GameRunner.hpp"
 
+using lumi::test::Box;
+using lumi::test::boxOf;
 using lumi::test::GameRun;
 using lumi::test::GameRunOptions;
 using lumi::test::runGame;
-using lumi::test::Box;
-using lumi::test::boxOf;
 
 namespace {
 
@@ -69,7 +69,8 @@ TEST(MainScreen, EntryMusicVoiceAndHostPopups) {
     EXPECT_EQ(countPlays(run, "lumivessa.mp3"), 1);
     bool music = false;
     for (const auto& s : run.dump["sounds"])
-        if (s["call"] == "playBackgroundMusic" && s["file"] == "main screen.mp3" && s["loop"] == true) music = true;
+        if (s["call"] == "playBackgroundMusic" && s["file"] == "main screen.mp3" && s["loop"] == true)
+            music = true;
     EXPECT_TRUE(music);
     EXPECT_EQ(countHost(run, "showMore"), 1);
     EXPECT_EQ(countHost(run, "mainScreenTrue"), 1);
@@ -215,9 +216,9 @@ TEST(MainScreen, BackKeyGoesToTheHostOnceEnabled) {
 TEST(MainScreen, AfterAShareTheScreenIgnoresTapsAndTheBackKeyForThreePointFiveSeconds) {
     auto run = runGame(kToMainScreen +
                        "wait 2.0\ntapnode shareButton\n"
-                       "wait 1.0\ntapnode musicButton\n"   // busy: ignored
-                       "wait 1.0\nback\n"                  // busy: ignored
-                       "wait 1.6\nback\n"                  // 3.6 s after the share
+                       "wait 1.0\ntapnode musicButton\n"  // busy: ignored
+                       "wait 1.0\nback\n"                 // busy: ignored
+                       "wait 1.6\nback\n"                 // 3.6 s after the share
                        "tapnode musicButton\nwait 0.1\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(countHost(run, "getInstance"), 1);
@@ -307,8 +308,9 @@ TEST(MainScreen, SharedPictureShowsTheSceneWithoutItsFourButtonsUnsqueezed) {
     std::string shots = lumi::test::makeTempDirectory("lumi_share_shot");
     // Squeezed by the host first: the picture is still taken at full height. The screenshot comes in the
     // same frame as the capture, so everything but the hidden buttons is drawn alike.
-    auto run = runGame(kToMainScreen + "wait 1.5\nhost ScaleMyView 79\nwait 1.0\ntapnode shareButton\nscreenshot " +
-                       shots + "/screen.png\n");
+    auto run =
+        runGame(kToMainScreen + "wait 1.5\nhost ScaleMyView 79\nwait 1.0\ntapnode shareButton\nscreenshot " +
+                shots + "/screen.png\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_DOUBLE_EQ(run.dump["nodes"][0]["scaleY"].get<double>(), 1.0);
 

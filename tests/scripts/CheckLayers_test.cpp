@@ -22,7 +22,8 @@ struct Result {
 };
 
 Result checkLayers(const fs::path& root) {
-    const std::string command = std::string(LUMI_SOURCE_DIR) + "/scripts/check-layers '" + root.string() + "' 2>&1";
+    const std::string command =
+        std::string(LUMI_SOURCE_DIR) + "/scripts/check-layers '" + root.string() + "' 2>&1";
     Result result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -47,7 +48,8 @@ protected:
         // Every layer including only what lies below it, and the splash's named exception.
         write(root / "engine/core/Node.hpp", "#pragma once\n");
         write(root / "engine/platform/Window.cpp", "#include <SDL.h>\n#include \"engine/core/Node.hpp\"\n");
-        write(root / "engine/render/Sprite.hpp", "#include \"engine/core/Node.hpp\"\n#include \"engine/platform/Gpu.hpp\"\n");
+        write(root / "engine/render/Sprite.hpp",
+              "#include \"engine/core/Node.hpp\"\n#include \"engine/platform/Gpu.hpp\"\n");
         write(root / "engine/runtime/App.cpp", "#include \"engine/render/Sprite.hpp\"\n");
         write(root / "app/GameGlobals.hpp", "#include \"engine/core/Node.hpp\"\n");
         write(root / "app/SplashActivity.cpp", "#include \"scenes/Navigation.hpp\"\n");

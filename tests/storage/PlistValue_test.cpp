@@ -12,7 +12,8 @@ namespace lumi {
 namespace {
 
 std::string fixture(std::string_view name) {
-    std::ifstream in(std::string(LUMI_SOURCE_DIR "/tests/fixtures/storage/") + std::string(name), std::ios::binary);
+    std::ifstream in(std::string(LUMI_SOURCE_DIR "/tests/fixtures/storage/") + std::string(name),
+                     std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

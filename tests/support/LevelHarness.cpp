@@ -75,7 +75,8 @@ const nlohmann::json* findNode(const nlohmann::json& dump, const std::string& na
     return nullptr;
 }
 
-const nlohmann::json& levelNode(const nlohmann::json& dump, const std::string& levelClass, const std::string& path) {
+const nlohmann::json& levelNode(const nlohmann::json& dump, const std::string& levelClass,
+                                const std::string& path) {
     static const nlohmann::json none = nlohmann::json::object();
     if (!dump.is_object() || !dump.contains("nodes")) return none;
     const std::string full = levelClass + "/" + path;

@@ -71,7 +71,8 @@ std::string withWorkDirectory(std::string script, const std::string& work);
 // A node of a dump by path, else by name; null when absent.
 const nlohmann::json* findNode(const nlohmann::json& dump, const std::string& nameOrPath);
 // The node at "<levelClass>/<path>" of a dump; an empty object when absent.
-const nlohmann::json& levelNode(const nlohmann::json& dump, const std::string& levelClass, const std::string& path);
+const nlohmann::json& levelNode(const nlohmann::json& dump, const std::string& levelClass,
+                                const std::string& path);
 // True when the node stands at the parking point (10000, 10000).
 bool isParked(const nlohmann::json& node);
 // The files of every audio call of one kind, in order.

@@ -191,7 +191,8 @@ void LocalHttpServer::run() {
             bool writing = c->outPos < c->out.size();
             if (writing && c->sendAt > now) {
                 // Not yet: wake when it is due.
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(c->sendAt - now).count() + 1;
+                const auto wait =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(c->sendAt - now).count() + 1;
                 timeoutMs = timeoutMs < 0 ? int(wait) : std::min(timeoutMs, int(wait));
                 writing = false;
             }

@@ -6,8 +6,8 @@
 //   client.send(... server.url("/hit?x=1") ...);
 //   server.requestLines()                            "GET /hit?x=1 HTTP/1.1", in arrival order
 //
-// Replies: a status with a body (with or without Content-Length, at once or late), silence (accept, read, never answer:
-// a hung server), or bytes that are not HTTP at all. One thread serves every connection with poll();
+// Replies: a status with a body (with or without Content-Length, at once or late), silence (accept, read, never
+// answer: a hung server), or bytes that are not HTTP at all. One thread serves every connection with poll();
 // stop() (or the destructor) closes everything, silent connections included.
 
 #include <chrono>

@@ -11,8 +11,9 @@ using namespace lumi::test;
 
 TEST(Phase1CancelledTouch, TheToolInHandGoesBackToThePanel) {
     // The goggles are off and the tongs may be picked up; the tongs are taken and the touch is cancelled.
-    LevelPlay run = playLevel(1, "wait 2.5\ntap 526 437\nwait 1.5\ndown 70 531\nmove 300 600\nwait 0.3\n"
-                                 "dump {work}/held.json\ntouch cancelled 0 300 600\nwait 0.7\n");
+    LevelPlay run = playLevel(1,
+                              "wait 2.5\ntap 526 437\nwait 1.5\ndown 70 531\nmove 300 600\nwait 0.3\n"
+                              "dump {work}/held.json\ntouch cancelled 0 300 600\nwait 0.7\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const nlohmann::json held = run.snapshot("held.json");
     EXPECT_FALSE(levelNode(held, "Phase1", "toolPanel/panelTools[1]").value("visible", true)) << "picked up";
