@@ -232,12 +232,17 @@ TEST(HostileInput, TheDriversShaderCacheStaysInTheDataDirectory) {
     const char* chosen = std::getenv("MESA_SHADER_CACHE_DIR");
     const std::string kept = chosen ? chosen : "";
     ::unsetenv("MESA_SHADER_CACHE_DIR");
+    // The test run turns the cache off everywhere else (scripts/test); this run needs it on.
+    const char* disabled = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    const std::string keptDisabled = disabled ? disabled : "";
+    ::unsetenv("MESA_SHADER_CACHE_DISABLE");
     GameRunOptions options;
     options.dataDir = makeTempDirectory("lumi_hostile_cache");
     options.timeoutSeconds = 60;
     const std::string shot = options.dataDir + "/../" + fs::path(options.dataDir).filename().string() + ".png";
     GameRun run = runGame("wait 0.5\nscreenshot " + shot + "\n", options);
     if (chosen) ::setenv("MESA_SHADER_CACHE_DIR", kept.c_str(), 1);
+    if (disabled) ::setenv("MESA_SHADER_CACHE_DISABLE", keptDisabled.c_str(), 1);
     EXPECT_EQ(run.exitCode, 0) << run.stderrText.substr(0, 2000);
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_TRUE(fs::is_directory(options.dataDir + "/gpu-cache")) << "the driver wrote its cache elsewhere";
