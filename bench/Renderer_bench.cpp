@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/AppConfig.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
@@ -72,7 +73,7 @@ struct Bench {
             }
         }
         // Same quads for the raw batch, from the same transforms.
-        Affine view = Renderer::designToTarget(kDesignSize, device->targetSize());
+        Affine view = Renderer::designToTarget(appConfig().designSize, device->targetSize());
         for (auto& group : scene->getChildren()) {
             auto& verts = rawVertices.emplace_back();
             auto& idx = rawIndices.emplace_back();

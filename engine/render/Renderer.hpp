@@ -28,10 +28,6 @@ namespace lumi {
 class Node;
 class Texture;
 
-// The game's design space as a constant, for code that needs it at compile time; the engine itself reads
-// appConfig().designSize (engine/core/AppConfig.hpp).
-inline constexpr Size kDesignSize{1024, 768};
-
 class Renderer {
 public:
     static Renderer& getInstance();

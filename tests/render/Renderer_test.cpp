@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/AppConfig.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/Sprite.hpp"
@@ -31,7 +32,7 @@ TEST_F(RendererTest, WindowPointsMapToDesignUnitsPerAxis) {
         EXPECT_NEAR(d.x, row.design.x, 1e-3f);
         EXPECT_NEAR(d.y, row.design.y, 1e-3f);
         // The forward mapping takes it back to the same pixel.
-        Vec2 back = Renderer::designToTarget(kDesignSize, row.window).apply(d);
+        Vec2 back = Renderer::designToTarget(appConfig().designSize, row.window).apply(d);
         EXPECT_NEAR(back.x, row.point.x, 1e-2f);
         EXPECT_NEAR(back.y, row.point.y, 1e-2f);
     }
