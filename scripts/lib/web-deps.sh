@@ -81,7 +81,8 @@ web_build_deps() {
   local versions key
   versions=$(web_source_versions)
   # The key: the package versions, the compiler and the build steps themselves (not the apt plumbing).
-  key=$( { echo "$versions"; emcc --version | head -1; declare -f web_build_deps web_cmake_lib; } \
+  # (sed, not head: it reads emcc's output to the end, so emcc never writes into a closed pipe.)
+  key=$( { echo "$versions"; emcc --version | sed -n 1p; declare -f web_build_deps web_cmake_lib; } \
          | sha256sum | cut -c1-16)
   # Work left by an interrupted build of another recipe is of no use.
   find "$WEB_DEPS_DIR" -maxdepth 1 -name 'work-*' ! -name "work-$key" -exec rm -rf {} +

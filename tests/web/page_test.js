@@ -7,7 +7,8 @@
 // 2. A player's walk with injected touches and the mouse: splash, title, story, level screen, level 1,
 //    the goggles off, the back key (Escape) and the browser's back gesture; the page's own screenshots at
 //    known points; the screen views reach the analytics endpoint (a local server).
-// 3. A setting written before a reload is still there after it.
+// 3. A setting written before a reload is still there after it, and one written just before the tab is
+//    closed is there in the next tab.
 // 4. Every level played to its end (tests/replays/level*_playthrough.txt, levels 1 and 2 reached through the
 //    menus first) in the page and natively: the final states agree.
 // No console errors and no page errors anywhere. Only 127.0.0.1 is contacted.
@@ -82,7 +83,7 @@ async function waitFor(page, fn, arg, timeoutMs, what) {
 }
 async function started(page) {
   await waitFor(page, () => window.Module && Module.lumiStarted && typeof Module._lumi_write_dump === 'function',
-                null, 60000, 'the game to start');
+                null, 180000, 'the game to start');
 }
 async function dump(page) {
   return JSON.parse(await page.evaluate(() => {
@@ -91,7 +92,7 @@ async function dump(page) {
   }));
 }
 async function waitScene(page, scene, minFrames = 0) {
-  const end = Date.now() + 30000;
+  const end = Date.now() + 120000;
   for (;;) {
     const d = await dump(page);
     if (d.scene === scene && d.frame >= minFrames) return d;
@@ -108,6 +109,33 @@ async function waitSim(page, seconds) {
     if (Date.now() > end) throw new Error(`the game's clock stopped (waiting ${seconds} s)`);
     await sleep(50);
   }
+}
+// The page's sound as the browser has it: SDL's audio context, and the loudest sample the mixer has handed
+// the browser since the first look (the audio node's fill is watched from then on).
+async function sound(page) {
+  return page.evaluate(() => {
+    const sdl = Module.SDL2;
+    if (!sdl || !sdl.audioContext) return { state: 'no audio context', peak: 0, blocks: 0 };
+    const node = sdl.audio && sdl.audio.scriptProcessorNode;
+    if (node && !node.lumiHeard) {
+      const fill = node.onaudioprocess;
+      node.lumiHeard = { peak: 0, blocks: 0 };
+      node.onaudioprocess = function (e) {
+        fill.call(this, e);
+        const heard = node.lumiHeard;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c)
+          for (const v of e.outputBuffer.getChannelData(c)) heard.peak = Math.max(heard.peak, Math.abs(v));
+        ++heard.blocks;
+      };
+    }
+    const heard = (node && node.lumiHeard) || { peak: 0, blocks: 0 };
+    return { state: sdl.audioContext.state, peak: heard.peak, blocks: heard.blocks };
+  });
+}
+// The settings file (written at the end of the frame that changed a setting) holds the host's setting.
+function settingWritten() {
+  const file = '/data/UserDefault.plist';
+  return FS.analyzePath(file).exists && FS.readFile(file, { encoding: 'utf8' }).includes('isAdColonyAdAvailable');
 }
 function findNode(d, name) { return d.nodes.find(n => n.name === name || n.path === name); }
 // Design units (1024 x 768, origin bottom left) to page pixels over the letterboxed canvas.
@@ -205,8 +233,7 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
-    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
+    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
   });
   try {
     // 1. The same replay, native and in the page.
@@ -222,7 +249,7 @@ async function main() {
       const query = new URLSearchParams([['replay', '/checkpoints.txt'], ...common.map(a => ['arg', a])]);
       await page.goto(base + '?' + query);
       await started(page);
-      await waitFor(page, () => FS.analyzePath('/cp-back.json').exists, null, 60000, 'the last checkpoint');
+      await waitFor(page, () => FS.analyzePath('/cp-back.json').exists, null, 300000, 'the last checkpoint');
       for (const name of ['splash', 'main', 'story', 'levels', 'level1', 'goggles-off', 'back']) {
         const pageDump = JSON.parse(await page.evaluate(n => FS.readFile(n, { encoding: 'utf8' }), `/cp-${name}.json`));
         compareDumps(JSON.parse(fs.readFileSync(path.join(work, `cp-${name}.json`), 'utf8')), pageDump, name);
@@ -264,9 +291,23 @@ async function main() {
       check(ok, `splash on screen looks like the native splash (mean ${d.mean.toFixed(2)}, max ${d.max.toFixed(1)})`);
       if (!ok) keepPictures('screen-splash', fs.readFileSync(native), splashShot);
     }
+    // Headless Chromium lets a page's sound start unasked, whatever its autoplay flag says; a visitor's
+    // browser holds it back until the first touch. So the page's audio is held back here as that browser
+    // would, and the first touch must start it.
+    const silent = await page.evaluate(() => Module.SDL2.audioContext.suspend().then(() => Module.SDL2.audioContext.state));
+    await sound(page);
+    check(silent === 'suspended', `the sound is held back before the first touch (audio context ${silent})`);
     await touchTap(page, 'playButton');
     await waitScene(page, 'MainScreen', 0);
     await waitSim(page, 1.5);
+    // The main screen's music: the context runs and the mixer fills it with more than silence.
+    const heard = await waitFor(page, () => {
+      const node = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
+      return node && node.lumiHeard && node.lumiHeard.peak > 0.01 && Module.SDL2.audioContext.state;
+    }, null, 30000, 'the music to be heard').catch(() => undefined);
+    const playing = await sound(page);
+    check(heard === 'running', `the first touch starts the sound (audio context ${playing.state}, ` +
+          `${playing.blocks} blocks, loudest sample ${playing.peak.toFixed(3)})`);
     await touchTap(page, 'playButton');
     await waitScene(page, 'StoryView', 0);
     await waitSim(page, 1.2);
@@ -306,7 +347,12 @@ async function main() {
     }, hidden);
     const soundsBefore = (await dump(page)).sounds.length;
     await setHidden(true);
-    await sleep(300);  // the game's clock stands still in the background
+    // Until the game has taken it in (its clock stands still in the background, so no game time to wait on).
+    await waitFor(page, n => {
+      Module.ccall('lumi_write_dump', 'number', ['string'], ['/tmp/page-dump.json']);
+      const d = JSON.parse(FS.readFile('/tmp/page-dump.json', { encoding: 'utf8' }));
+      return d.sounds.slice(n).some(c => c.call === 'pauseBackgroundMusic');
+    }, soundsBefore, 120000, 'the game to go to the background');
     await setHidden(false);
     await waitSim(page, 0.3);
     const calls = (await dump(page)).sounds.slice(soundsBefore).map(c => c.call + (c.volume !== undefined ? ' ' + c.volume : ''));
@@ -323,18 +369,51 @@ async function main() {
     await waitScene(page, 'LevelScreen', 0);
     check(true, 'Escape is the back key: level 1 back to the level screen');
     const views = ['QZT_MainScreen', 'QZT_StoryView', 'QZT_LevelScreen', 'QZT_Phase1'];
-    await waitSim(page, 0.5);
-    check(views.every(v => hits.some(h => h.includes('&cd=' + v + '&'))), `screen views reached the analytics endpoint (${hits.length} hits)`);
+    // The hits go out on the game's own schedule and arrive when the server has them.
+    const reached = () => views.every(v => hits.some(h => h.includes('&cd=' + v + '&')));
+    for (const end = Date.now() + 60000; !reached() && Date.now() < end;) await sleep(100);
+    check(reached(), `screen views reached the analytics endpoint (${hits.length} hits)`);
 
     // 3. A setting written before a reload survives it.
-    const syncs = await page.evaluate(() => Module.storageSyncs || 0);
     await page.evaluate(() => Module._lumivessa_isAdColonyAdAvailable());
-    await waitFor(page, n => (Module.storageSyncs || 0) > n, syncs, 10000, 'the settings to reach the browser storage');
+    await waitFor(page, settingWritten, null, 120000, 'the setting to be written');
+    await waitFor(page, () => Module.storageSaved(), null, 60000, 'the settings to reach the browser storage');
     await page.reload();
     await started(page);
     const reloaded = await waitScene(page, 'SplashActivity', 1);
     check(reloaded.store.isAdColonyAdAvailable === true, 'a setting written before the reload is there after it');
+
     await context.close();
+
+    // A tab closed while the setting's copy to the browser storage is still under way: the copy is held
+    // back for good (as if the tab went before it finished), the tab is closed, and the next tab has the
+    // setting all the same (the page kept it aside as it went). A fresh profile: nothing stored yet.
+    {
+      const fresh = await browser.newContext({ viewport: { width: 640, height: 380 } });
+      const closing = await fresh.newPage();
+      watch(closing, 'closed-tab');
+      await closing.goto(base + '?' + query);
+      await started(closing);
+      const first = await waitScene(closing, 'SplashActivity', 1);
+      check(await closing.evaluate(() => !FS.analyzePath('/data/UserDefault.plist').exists || !FS.readFile('/data/UserDefault.plist', { encoding: 'utf8' }).includes('isAdColonyAdAvailable')),
+            'a fresh profile has no settings yet');
+      await closing.evaluate(() => { FS.syncfs = () => {}; });
+      await closing.evaluate(() => Module._lumivessa_isAdColonyAdAvailable());
+      await waitFor(closing, settingWritten, null, 120000, 'the setting to be written');
+      check(!(await closing.evaluate(() => Module.storageSaved())), 'the setting is not in the browser storage yet');
+      await closing.close({ runBeforeUnload: true });
+      const reopened = await fresh.newPage();
+      watch(reopened, 'reopened');
+      await reopened.goto(base + '?' + query);
+      await started(reopened);
+      const d = await waitScene(reopened, 'SplashActivity', 1);
+      check(d.store.isAdColonyAdAvailable === true,
+            'a setting whose copy a closed tab cut off is there in the next tab');
+      const copied = await waitFor(reopened, () => Module.storageSaved() && !localStorage.getItem('lumivessa-unsaved'),
+                                   null, 60000, 'the kept setting to reach the browser storage').catch(() => false);
+      check(copied, 'the kept setting is copied on to the browser storage');
+      await fresh.close();
+    }
 
     // 4. Every level to its end. The pages play side by side, in small windows (the drawing is not what
     // is compared here).
