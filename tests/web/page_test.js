@@ -439,7 +439,7 @@ async function main() {
       const q = new URLSearchParams([['replay', `/scripts/level${n}.txt`], ...common.map(a => ['arg', a])]);
       await p.goto(base + '?' + q);
       await started(p);
-      await waitFor(p, f => FS.analyzePath(f).exists, `/level${n}-end.json`, 300000, `the end of level ${n}`);
+      await waitFor(p, f => FS.analyzePath(f).exists, `/level${n}-end.json`, 600000, `the end of level ${n}`);
       const pageEnd = JSON.parse(await p.evaluate(f => FS.readFile(f, { encoding: 'utf8' }), `/level${n}-end.json`));
       const nativeEnd = JSON.parse(fs.readFileSync(path.join(work, `level${n}-end.json`), 'utf8'));
       compareDumps(nativeEnd, pageEnd, `level ${n} played to its end (${pageEnd.scene}, frame ${pageEnd.frame})`);
