@@ -93,6 +93,15 @@ private:
     // `opaqueSource`: the draw's colour is at full alpha, so an opaque texture needs no blending.
     bool prepare(Texture* tex, BlendFunc blend, bool opaqueSource, GpuTexture*& gpuOut, bool& premultiplied);
     void countFill(const GpuVertex* polygon, int n, const GpuBlend& blend);
+    // Left, bottom, right, top of a node-space rectangle; of texture coordinates: u0, v0 (top), u1, v1.
+    struct QuadEdges {
+        float x0, y0, x1, y1;
+    };
+    void emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Color4B color);
+    // Pictures whose transparent margins were cut: only the stored pixels are drawn where that is the same.
+    void drawTrimmedQuad(const Texture& tex, const Affine& m, QuadEdges local, QuadEdges uv, Color4B color);
+    void drawTrimmedTriangles(const Texture& tex, const Affine& m, std::span<const TexVertex> vertices,
+                              std::span<const int> indices, bool premultiplied);
     void clearIfPending();
 
     GpuDevice* m_device = nullptr;

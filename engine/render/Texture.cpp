@@ -6,7 +6,16 @@
 namespace lumi {
 
 TexturePtr Texture::createFromFile(std::string name, PixelSize size, std::optional<Image> pixels) {
-    TexturePtr t(new Texture(Kind::File, std::move(name), size, false));
+    return createFromFile(std::move(name), PictureGeometry{size, size, 0, 0}, std::move(pixels));
+}
+
+TexturePtr Texture::createFromFile(std::string name, const PictureGeometry& geometry,
+                                   std::optional<Image> pixels) {
+    TexturePtr t(new Texture(Kind::File, std::move(name), geometry.logical, false));
+    t->m_storedSize = geometry.stored;
+    t->m_trimmed = geometry.isTrimmed();
+    t->m_stored = Rect(float(geometry.offsetX), float(geometry.offsetY), float(geometry.stored.width),
+                       float(geometry.stored.height));
     t->m_pixels = std::move(pixels);
     return t;
 }
@@ -69,9 +78,9 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
             if (!img) {
                 if (auto bytes = FileUtils::getInstance()->readFile(m_name)) img = Image::decodeForDrawing(*bytes);
             }
-            if (img && img->size() != m_size) {
+            if (img && img->size() != m_storedSize) {
                 logLine("render: %s changed size on disk (%dx%d, was %dx%d)", m_name.c_str(), img->width(),
-                        img->height(), m_size.width, m_size.height);
+                        img->height(), m_storedSize.width, m_storedSize.height);
                 img.reset();
             }
             if (img) {
