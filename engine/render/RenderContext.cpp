@@ -200,6 +200,8 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     GpuTexture* gpu = nullptr;
     bool pre = false;
     if (!prepare(tex, blend, color.a == 255, gpu, pre)) return;
+    // A render target with nothing in it (a painting not begun) changes nothing under it.
+    if (tex->isKnownBlank() && keepsUnderTransparent(m_batchBlend)) return;
     if (pre) color = premultiply(color);
     const Affine m = m_view * world;
     float x0 = local.minX(), y0 = local.minY(), x1 = local.maxX(), y1 = local.maxY();

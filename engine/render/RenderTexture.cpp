@@ -26,6 +26,7 @@ Ref<RenderTexture> RenderTexture::create(int width, int height) {
     width = std::max(width, 1), height = std::max(height, 1);
     static unsigned serial = 0;
     rt->m_texture = Texture::createRenderTarget("render-target:" + std::to_string(++serial), {width, height});
+    rt->m_texture->setKnownBlank(true);
     rt->m_sprite = Sprite::createWithTexture(rt->m_texture);
     rt->m_sprite->setPosition(float(width) / 2, float(height) / 2);
     rt->setContentSize(Size(float(width), float(height)));
@@ -43,7 +44,11 @@ void RenderTexture::begin() {
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
-    if (m_ctx && m_ctx->device()) m_ctx->device()->clear({unit(r), unit(g), unit(b), unit(a)});
+    if (m_ctx && m_ctx->device()) {
+        const Color4B c{unit(r), unit(g), unit(b), unit(a)};
+        m_ctx->device()->clear(c);
+        m_texture->setKnownBlank(c == Color4B{0, 0, 0, 0});
+    }
 }
 
 void RenderTexture::end() {
@@ -60,6 +65,7 @@ void RenderTexture::visitNode(Node* node) {
     }
     Node* parent = node->getParent();
     uint8_t inherited = parent && parent->isCascadeOpacityEnabled() ? parent->getDisplayedOpacity() : 255;
+    m_texture->setKnownBlank(false);
     node->visit(*m_ctx, Affine::identity(), inherited);
 }
 
@@ -68,7 +74,9 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (!wasDrawing) begin();
     if (m_ctx && m_ctx->device()) {
         m_ctx->flush();
-        m_ctx->device()->clear({unit(r), unit(g), unit(b), unit(a)});
+        const Color4B c{unit(r), unit(g), unit(b), unit(a)};
+        m_ctx->device()->clear(c);
+        m_texture->setKnownBlank(c == Color4B{0, 0, 0, 0});
     }
     if (!wasDrawing) end();
 }

@@ -52,6 +52,10 @@ public:
     // unless the file was trimmed. Outside it the picture is fully transparent.
     const Rect& getStoredRect() const { return m_stored; }
     bool isTrimmed() const { return m_trimmed; }
+    // A render target known to hold only transparent black (made or cleared so, nothing drawn since):
+    // drawing it with a blend that keeps what is under transparent black can be left out.
+    bool isKnownBlank() const { return m_knownBlank; }
+    void setKnownBlank(bool blank) { m_knownBlank = blank && m_kind == Kind::Target; }
 
     // The GPU copy on `device`, created (decoded, uploaded) when missing or lost. Null when it cannot be.
     GpuTexture* gpu(GpuDevice& device);
@@ -81,6 +85,7 @@ private:
     Rect m_stored;
     PixelSize m_storedSize;  // of the file's pixels
     bool m_trimmed = false;
+    bool m_knownBlank = false;
     bool m_premultiplied = false;
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;
