@@ -138,6 +138,7 @@ void RenderContext::reset(GpuDevice* device, const Affine& view, PixelSize targe
     m_recorded.clear();
     m_signature = 14695981039346656037ull;
     m_stats.targetPixels = double(target.width) * double(target.height);
+    resetDrawnBounds();
 }
 
 void RenderContext::clearFirst(Color4B color) {
@@ -207,19 +208,23 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     float x0 = local.minX(), y0 = local.minY(), x1 = local.maxX(), y1 = local.maxY();
     float u0 = uv.origin.x, v0 = uv.origin.y, u1 = uv.origin.x + uv.size.width, v1 = uv.origin.y + uv.size.height;
     if (tex->isTrimmed()) {
-        drawTrimmedQuad(*tex, m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
+        drawClippedQuad(*tex, tex->getStoredRect(), true, m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
+        return;
+    }
+    if (tex->hasPartialDrawnBounds() && keepsUnderTransparent(m_batchBlend)) {
+        drawClippedQuad(*tex, tex->getDrawnBounds(), false, m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
         return;
     }
     emitQuad(m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
 }
 
-void RenderContext::drawTrimmedQuad(const Texture& tex, const Affine& m, QuadEdges local, QuadEdges uv,
-                                    Color4B color) {
+void RenderContext::drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m,
+                                    QuadEdges local, QuadEdges uv, Color4B color) {
     // Only the stored pixels are drawn: outside them the picture is transparent and, with a blend that
     // keeps the destination under transparent black, drawing there changes nothing. With another blend
     // the rest of the quad is drawn too, sampling one of the stored border's transparent pixels (the
     // device takes no texture coordinates outside the texture).
-    const Rect& s = tex.getStoredRect();
+    const Rect& s = clip;
     const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
     // x runs with u from u0 to u1; y runs from the bottom row (v1) up to the top row (v0).
     float tx0 = 0, tx1 = 1, ty0 = 0, ty1 = 1;
@@ -233,11 +238,12 @@ void RenderContext::drawTrimmedQuad(const Texture& tex, const Affine& m, QuadEdg
     if (any) {
         QuadEdges inside{lerp(uv.x0, uv.x1, tx0), lerp(uv.y1, uv.y0, ty1), lerp(uv.x0, uv.x1, tx1),
                          lerp(uv.y1, uv.y0, ty0)};
-        inside = {onTexture(storedU(tex, inside.x0)), onTexture(storedV(tex, inside.y0)),
-                  onTexture(storedU(tex, inside.x1)), onTexture(storedV(tex, inside.y1))};
+        if (stored)
+            inside = {onTexture(storedU(tex, inside.x0)), onTexture(storedV(tex, inside.y0)),
+                      onTexture(storedU(tex, inside.x1)), onTexture(storedV(tex, inside.y1))};
         emitQuad(m, piece(tx0, tx1, ty0, ty1), inside, color);
     }
-    if (keepsUnderTransparent(m_batchBlend)) return;
+    if (keepsUnderTransparent(m_batchBlend) || !stored) return;
     const Vec2 clear = transparentTexel(tex);
     const QuadEdges pinned{clear.x, clear.y, clear.x, clear.y};
     if (!any) {
@@ -264,6 +270,7 @@ void RenderContext::emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Col
     ++m_stats.quads;
     const GpuVertex* q = m_vertices.data() + base;
     countFill(q, 4, m_batchBlend);
+    noteDrawn(q, 4);
     if (m_clearPending) {
         // An unblended, axis-aligned quad over the whole target hides whatever the clear would leave.
         const bool axisAligned = q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
@@ -293,6 +300,7 @@ void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<c
     }
     for (const TexVertex& v : vertices)
         m_vertices.push_back(makeVertex(m, v.pos, v.uv, pre ? premultiply(v.color) : v.color));
+    noteDrawn(m_vertices.data() + base, vertices.size());
     auto triangle = [&](int a, int b, int c) {
         m_indices.insert(m_indices.end(), {base + a, base + b, base + c});
         const GpuVertex t[3] = {m_vertices[size_t(base + a)], m_vertices[size_t(base + b)],
@@ -376,6 +384,26 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
         triangle(a, b, c);
     }
 }
+
+void RenderContext::noteDrawn(const GpuVertex* vertices, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const GpuVertex& v = vertices[i];
+        if (m_drawnX1 < m_drawnX0) {
+            m_drawnX0 = m_drawnX1 = v.x;
+            m_drawnY0 = m_drawnY1 = v.y;
+            continue;
+        }
+        m_drawnX0 = std::min(m_drawnX0, v.x), m_drawnX1 = std::max(m_drawnX1, v.x);
+        m_drawnY0 = std::min(m_drawnY0, v.y), m_drawnY1 = std::max(m_drawnY1, v.y);
+    }
+}
+
+Rect RenderContext::drawnBounds() const {
+    if (m_drawnX1 < m_drawnX0) return {};
+    return {m_drawnX0, m_drawnY0, m_drawnX1 - m_drawnX0, m_drawnY1 - m_drawnY0};
+}
+
+void RenderContext::resetDrawnBounds() { m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1; }
 
 void RenderContext::flush() {
     clearIfPending();

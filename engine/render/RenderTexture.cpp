@@ -26,7 +26,7 @@ Ref<RenderTexture> RenderTexture::create(int width, int height) {
     width = std::max(width, 1), height = std::max(height, 1);
     static unsigned serial = 0;
     rt->m_texture = Texture::createRenderTarget("render-target:" + std::to_string(++serial), {width, height});
-    rt->m_texture->setKnownBlank(true);
+    rt->m_texture->setCleared(true);  // a new target starts transparent
     rt->m_sprite = Sprite::createWithTexture(rt->m_texture);
     rt->m_sprite->setPosition(float(width) / 2, float(height) / 2);
     rt->setContentSize(Size(float(width), float(height)));
@@ -47,12 +47,20 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     if (m_ctx && m_ctx->device()) {
         const Color4B c{unit(r), unit(g), unit(b), unit(a)};
         m_ctx->device()->clear(c);
-        m_texture->setKnownBlank(c == Color4B{0, 0, 0, 0});
+        m_texture->setCleared(c == Color4B{0, 0, 0, 0});
+        m_ctx->resetDrawnBounds();
     }
 }
 
 void RenderTexture::end() {
     if (!m_ctx) return;
+    m_ctx->flush();
+    // Pixels the draws may have touched, with two more for filtering across their edge.
+    Rect drawn = m_ctx->drawnBounds();
+    if (drawn.size.width > 0)
+        m_texture->addDrawnBounds(Rect(std::floor(drawn.minX()) - 2, std::floor(drawn.minY()) - 2,
+                                       std::ceil(drawn.maxX()) - std::floor(drawn.minX()) + 4,
+                                       std::ceil(drawn.maxY()) - std::floor(drawn.minY()) + 4));
     m_ctx = nullptr;
     Renderer::getInstance().endTarget();
 }
@@ -65,7 +73,6 @@ void RenderTexture::visitNode(Node* node) {
     }
     Node* parent = node->getParent();
     uint8_t inherited = parent && parent->isCascadeOpacityEnabled() ? parent->getDisplayedOpacity() : 255;
-    m_texture->setKnownBlank(false);
     node->visit(*m_ctx, Affine::identity(), inherited);
 }
 
@@ -76,7 +83,8 @@ void RenderTexture::clear(float r, float g, float b, float a) {
         m_ctx->flush();
         const Color4B c{unit(r), unit(g), unit(b), unit(a)};
         m_ctx->device()->clear(c);
-        m_texture->setKnownBlank(c == Color4B{0, 0, 0, 0});
+        m_texture->setCleared(c == Color4B{0, 0, 0, 0});
+        m_ctx->resetDrawnBounds();
     }
     if (!wasDrawing) end();
 }

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 #include "engine/storage/FileUtils.hpp"
 
@@ -29,6 +31,23 @@ TexturePtr Texture::createWithImage(std::string key, Image image, bool premultip
 
 TexturePtr Texture::createRenderTarget(std::string key, PixelSize size) {
     return TexturePtr(new Texture(Kind::Target, std::move(key), size, true));
+}
+
+void Texture::setCleared(bool transparent) {
+    m_drawn = transparent ? Rect() : Rect(0, 0, float(m_size.width), float(m_size.height));
+}
+
+void Texture::addDrawnBounds(const Rect& bounds) {
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) return;
+    const float w = float(m_size.width), h = float(m_size.height);
+    float x0 = std::clamp(bounds.minX(), 0.0f, w), y0 = std::clamp(bounds.minY(), 0.0f, h);
+    float x1 = std::clamp(bounds.maxX(), 0.0f, w), y1 = std::clamp(bounds.maxY(), 0.0f, h);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (m_drawn.size.width > 0 && m_drawn.size.height > 0) {
+        x0 = std::min(x0, m_drawn.minX()), y0 = std::min(y0, m_drawn.minY());
+        x1 = std::max(x1, m_drawn.maxX()), y1 = std::max(y1, m_drawn.maxY());
+    }
+    m_drawn = Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Texture::decodeLater(std::vector<uint8_t> bytes) {

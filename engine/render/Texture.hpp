@@ -52,10 +52,21 @@ public:
     // unless the file was trimmed. Outside it the picture is fully transparent.
     const Rect& getStoredRect() const { return m_stored; }
     bool isTrimmed() const { return m_trimmed; }
-    // A render target known to hold only transparent black (made or cleared so, nothing drawn since):
-    // drawing it with a blend that keeps what is under transparent black can be left out.
-    bool isKnownBlank() const { return m_knownBlank; }
-    void setKnownBlank(bool blank) { m_knownBlank = blank && m_kind == Kind::Target; }
+    // Render targets: the part that may hold anything but transparent black (top-left origin, pixels),
+    // kept by RenderTexture; the whole target unless it is known to be less. Outside it the target is
+    // transparent, so drawing it with a blend that keeps what is under transparent black can leave that
+    // part out (a painting not begun is not drawn at all).
+    const Rect& getDrawnBounds() const { return m_drawn; }
+    bool isKnownBlank() const {
+        return m_kind == Kind::Target && (m_drawn.size.width <= 0 || m_drawn.size.height <= 0);
+    }
+    bool hasPartialDrawnBounds() const {
+        return m_kind == Kind::Target && !(m_drawn == Rect(0, 0, float(m_size.width), float(m_size.height)));
+    }
+    // Cleared to transparent black (true) or to another colour (false).
+    void setCleared(bool transparent);
+    // Something was drawn into the target's pixels within `bounds` (clipped to the target).
+    void addDrawnBounds(const Rect& bounds);
 
     // The GPU copy on `device`, created (decoded, uploaded) when missing or lost. Null when it cannot be.
     GpuTexture* gpu(GpuDevice& device);
@@ -77,6 +88,7 @@ private:
           m_size(size),
           m_stored(0, 0, float(size.width), float(size.height)),
           m_storedSize(size),
+          m_drawn(0, 0, float(size.width), float(size.height)),
           m_premultiplied(premultiplied) {}
 
     Kind m_kind;
@@ -85,7 +97,7 @@ private:
     Rect m_stored;
     PixelSize m_storedSize;  // of the file's pixels
     bool m_trimmed = false;
-    bool m_knownBlank = false;
+    Rect m_drawn;  // see getDrawnBounds(); set to the whole texture on creation
     bool m_premultiplied = false;
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;
