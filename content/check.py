@@ -6,7 +6,9 @@ Always:
     without a jump (decoded gaplessly with lame, as the game's decoder does);
   - every property list parses; particle descriptions name a texture that is in the pack;
   - the text table is a dictionary of arrays of at least 14 strings (element 13 is shown);
-  - every PNG has a valid header, every JSON file parses, fonts are TrueType or OpenType.
+  - every PNG has a valid header, every JSON file parses, fonts are TrueType or OpenType;
+  - a trimmed picture's record (pipeline/trim.py) fits its pixels, and its uncut original in
+    pack-untrimmed/ beside the pack has the record's logical size.
 
 Names:
   --names FILE   one name per line (blank lines and # comments skipped); every name must be in the pack,
@@ -165,6 +167,37 @@ def check_files(pack, files, rep):
                 rep.error("%s does not parse: %s" % (f, e))
 
 
+def check_trims(pack, files, rep):
+    sys.path.insert(0, os.path.join(HERE, "pipeline"))
+    import trim  # noqa: E402
+    side = os.path.join(os.path.dirname(os.path.abspath(pack)), "pack-untrimmed")
+    count = 0
+    for f in files:
+        if not f.lower().endswith(".png"):
+            continue
+        try:
+            with open(os.path.join(pack, f), "rb") as fh:
+                data = fh.read()
+            record = trim.trim_record(data)
+            if record is None:
+                continue
+            count += 1
+            w, h = trim.header(data)[:2]
+            lw, lh, x, y = record
+            if not (0 < lw <= 8192 and 0 < lh <= 8192 and x + w <= lw and y + h <= lh):
+                rep.error("%s: trim record %r does not fit its %dx%d pixels" % (f, record, w, h))
+            original = os.path.join(side, f)
+            if not os.path.isfile(original) or os.path.islink(original):
+                rep.error("%s: trimmed, but its original is not in %s" % (f, side))
+            else:
+                with open(original, "rb") as fh:
+                    if trim.header(fh.read())[:2] != (lw, lh):
+                        rep.error("%s: its original in %s is not %dx%d" % (f, side, lw, lh))
+        except ValueError as e:
+            rep.error("%s: %s" % (f, e))
+    rep.note("pictures: %d trimmed" % count)
+
+
 def read_list(path):
     out = []
     with open(path, encoding="utf-8") as f:
@@ -245,6 +278,7 @@ def main():
     keys = [k for f in args.keys for k in read_list(f)]
     check_text_table(parsed.get(TEXT_TABLE), rep, keys)
     check_files(args.pack, files, rep)
+    check_trims(args.pack, files, rep)
 
     strict = bool(args.names)
     name_files = args.names or ([EXPECTED] if os.path.exists(EXPECTED) else [])

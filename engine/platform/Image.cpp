@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +129,52 @@ std::optional<ImageHeader> readHeader(std::span<const uint8_t> b, const char* na
     return header;
 }
 
+// The pipeline's record of a cut picture (Image.hpp); the chunks are known to fit the file (readHeader).
+PictureGeometry readTrimRecord(std::span<const uint8_t> b, PixelSize stored, const char* name) {
+    const PictureGeometry untrimmed{stored, stored, 0, 0};
+    std::optional<PictureGeometry> found;
+    bool pixelsSeen = false;
+    for (size_t at = 8; at + 12 <= b.size();) {
+        const uint32_t length = readBe32(b.data() + at);
+        const uint8_t* type = b.data() + at + 4;
+        const uint8_t* body = type + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "IDAT", 4) == 0) pixelsSeen = true;
+        at += 12 + size_t(length);
+        if (std::memcmp(type, "trIM", 4) != 0) continue;
+        if (pixelsSeen) {
+            logLine("platform: %s: trim record after the pixel data; ignored, the picture is untrimmed", name);
+            return untrimmed;
+        }
+        if (found) {
+            logLine("platform: %s: two trim records; ignored, the picture is untrimmed", name);
+            return untrimmed;
+        }
+        if (length != 16) {
+            logLine("platform: %s: trim record of %u bytes, not 16; ignored, the picture is untrimmed", name,
+                    unsigned(length));
+            return untrimmed;
+        }
+        const uLong crc = crc32_z(crc32(0L, Z_NULL, 0), type, 4 + 16);
+        if (uint32_t(crc) != readBe32(body + 16)) {
+            logLine("platform: %s: trim record fails its CRC; ignored, the picture is untrimmed", name);
+            return untrimmed;
+        }
+        const uint32_t w = readBe32(body), h = readBe32(body + 4), x = readBe32(body + 8), y = readBe32(body + 12);
+        const bool fits = w >= 1 && h >= 1 && w <= uint32_t(Image::kMaxSide) && h <= uint32_t(Image::kMaxSide) &&
+                          x <= w && y <= h && uint32_t(stored.width) <= w - x && uint32_t(stored.height) <= h - y;
+        if (!fits) {
+            logLine(
+                "platform: %s: trim record (%ux%u, pixels at %u,%u) does not fit its %dx%d pixels; ignored, "
+                "the picture is untrimmed",
+                name, unsigned(w), unsigned(h), unsigned(x), unsigned(y), stored.width, stored.height);
+            return untrimmed;
+        }
+        found = PictureGeometry{{int(w), int(h)}, stored, int(x), int(y)};
+    }
+    return found.value_or(untrimmed);
+}
+
 std::atomic<size_t>& liveTotal() {
     static std::atomic<size_t> total{0};
     return total;
@@ -212,6 +259,13 @@ std::optional<PixelSize> Image::probeSize(std::span<const uint8_t> bytes) {
     std::optional<ImageHeader> header = readHeader(bytes, "image data");
     if (!header) return std::nullopt;
     return header->size;
+}
+
+std::optional<PictureGeometry> Image::probeGeometry(std::span<const uint8_t> bytes, const char* name) {
+    std::optional<ImageHeader> header = readHeader(bytes, name);
+    if (!header) return std::nullopt;
+    if (header->format != ImageFormat::Png) return PictureGeometry{header->size, header->size, 0, 0};
+    return readTrimRecord(bytes, header->size, name);
 }
 
 std::optional<Image> Image::loadFile(const std::string& path) {

@@ -3,6 +3,8 @@
 //
 //   Image::decode(bytes)     full decode of a PNG or JPEG (SDL_image); nothing on bad data
 //   Image::probeSize(bytes)  the pixel size from the file header alone; nothing where decode would refuse
+//   Image::probeGeometry(bytes)  that size and, for a picture whose transparent margins the content
+//                            pipeline cut, the picture it stands for (PictureGeometry)
 //   Image::loadFile(path)    decode a file on disk
 //   image.savePng(path)      PNG with its alpha channel
 //
@@ -24,6 +26,20 @@
 
 namespace lumi {
 
+// A picture as stored against the picture it stands for. The content pipeline cuts the fully transparent
+// margins of most pictures and records, in a private PNG chunk `trIM` right after IHDR, the logical
+// (uncut) size and where the stored pixels sit in it (16 bytes, big endian: logical width, logical
+// height, x and y of the stored pixels from the top-left corner). Everything but the drawn quad uses the
+// logical size. A PNG without the chunk is its own logical picture; a chunk that is malformed (length,
+// CRC, a second one, after the pixel data) or does not fit the pixels is logged and ignored.
+struct PictureGeometry {
+    PixelSize logical;
+    PixelSize stored;
+    int offsetX = 0, offsetY = 0;  // of the stored pixels in the logical picture
+    bool isTrimmed() const { return !(logical == stored); }
+    constexpr bool operator==(const PictureGeometry&) const = default;
+};
+
 class Image {
 public:
     static constexpr int kMaxSide = 8192;
@@ -44,6 +60,9 @@ public:
     // edge take the edge's colour (alpha stays 0), so filtering never blends the edge towards black.
     static std::optional<Image> decodeForDrawing(std::span<const uint8_t> bytes);
     static std::optional<PixelSize> probeSize(std::span<const uint8_t> bytes);
+    // Nothing where probeSize gives nothing; `name` goes into the log lines.
+    static std::optional<PictureGeometry> probeGeometry(std::span<const uint8_t> bytes,
+                                                        const char* name = "image data");
     static std::optional<Image> loadFile(const std::string& path);
 
     bool savePng(const std::string& path) const;

@@ -71,6 +71,49 @@ double clippedArea(const GpuVertex* poly, int n, float w, float h) {
     return std::abs(twice) / 2;
 }
 
+// True when a transparent black source leaves the destination as it was, whatever the source factor:
+// then the part of a quad outside a trimmed picture's pixels need not be drawn at all.
+bool keepsUnderTransparent(const GpuBlend& b) {
+    auto keeps = [](BlendFactor f) {
+        return f == BlendFactor::One || f == BlendFactor::OneMinusSrcAlpha || f == BlendFactor::OneMinusSrcColor;
+    };
+    return keeps(b.dstColor) && keeps(b.dstAlpha);
+}
+
+// A trimmed picture's texture coordinate (logical picture, 0..1) on its stored pixels.
+inline float storedU(const Texture& t, float u) {
+    const Rect& s = t.getStoredRect();
+    return (u * float(t.getPixelSize().width) - s.origin.x) / s.size.width;
+}
+inline float storedV(const Texture& t, float v) {
+    const Rect& s = t.getStoredRect();
+    return (v * float(t.getPixelSize().height) - s.origin.y) / s.size.height;
+}
+
+// A coordinate that the cut put on the texture's edge, give or take rounding: the device refuses a whole
+// batch with a coordinate outside 0..1.
+inline float onTexture(float c) { return std::clamp(c, 0.0f, 1.0f); }
+
+// The part [t0, t1] of 0..1 along which `from + t * (to - from)` stays in [lo, hi]; false when none.
+bool clipSpan(float from, float to, float lo, float hi, float& t0, float& t1) {
+    if (from == to) return from >= lo && from <= hi;
+    float a = (lo - from) / (to - from), b = (hi - from) / (to - from);
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return t0 < t1;
+}
+
+// The centre of a stored pixel that is transparent black: the outermost row or column on a side that
+// was cut lies three pixels beyond anything visible, further than edge colours are spread.
+Vec2 transparentTexel(const Texture& t) {
+    const Rect& s = t.getStoredRect();
+    const float w = s.size.width, h = s.size.height;
+    // A cut left or top side makes the first pixel one of them; otherwise the right or bottom was cut.
+    if (s.minX() > 0 || s.minY() > 0) return {0.5f / w, 0.5f / h};
+    return {1 - 0.5f / w, 1 - 0.5f / h};
+}
+
 bool isPlainOver(BlendFunc f) {
     return f == BlendFunc::alphaNonPremultiplied() || f == BlendFunc::alphaPremultiplied();
 }
@@ -95,6 +138,7 @@ void RenderContext::reset(GpuDevice* device, const Affine& view, PixelSize targe
     m_recorded.clear();
     m_signature = 14695981039346656037ull;
     m_stats.targetPixels = double(target.width) * double(target.height);
+    resetDrawnBounds();
 }
 
 void RenderContext::clearFirst(Color4B color) {
@@ -157,11 +201,64 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     GpuTexture* gpu = nullptr;
     bool pre = false;
     if (!prepare(tex, blend, color.a == 255, gpu, pre)) return;
+    // A render target with nothing in it (a painting not begun) changes nothing under it.
+    if (tex->isKnownBlank() && keepsUnderTransparent(m_batchBlend)) return;
     if (pre) color = premultiply(color);
     const Affine m = m_view * world;
-    const float x0 = local.minX(), y0 = local.minY(), x1 = local.maxX(), y1 = local.maxY();
-    const float u0 = uv.origin.x, v0 = uv.origin.y, u1 = uv.origin.x + uv.size.width,
-                v1 = uv.origin.y + uv.size.height;
+    float x0 = local.minX(), y0 = local.minY(), x1 = local.maxX(), y1 = local.maxY();
+    float u0 = uv.origin.x, v0 = uv.origin.y, u1 = uv.origin.x + uv.size.width, v1 = uv.origin.y + uv.size.height;
+    if (tex->isTrimmed()) {
+        drawClippedQuad(*tex, tex->getStoredRect(), true, m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
+        return;
+    }
+    if (tex->hasPartialDrawnBounds() && keepsUnderTransparent(m_batchBlend)) {
+        drawClippedQuad(*tex, tex->getDrawnBounds(), false, m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
+        return;
+    }
+    emitQuad(m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
+}
+
+void RenderContext::drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m,
+                                    QuadEdges local, QuadEdges uv, Color4B color) {
+    // Only the stored pixels are drawn: outside them the picture is transparent and, with a blend that
+    // keeps the destination under transparent black, drawing there changes nothing. With another blend
+    // the rest of the quad is drawn too, sampling one of the stored border's transparent pixels (the
+    // device takes no texture coordinates outside the texture).
+    const Rect& s = clip;
+    const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
+    // x runs with u from u0 to u1; y runs from the bottom row (v1) up to the top row (v0).
+    float tx0 = 0, tx1 = 1, ty0 = 0, ty1 = 1;
+    const bool any = clipSpan(uv.x0, uv.x1, s.minX() / w, s.maxX() / w, tx0, tx1) &&
+                     clipSpan(uv.y1, uv.y0, s.minY() / h, s.maxY() / h, ty0, ty1);
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    auto piece = [&](float a0, float a1, float b0, float b1) {  // parameter ranges along x and y
+        return QuadEdges{lerp(local.x0, local.x1, a0), lerp(local.y0, local.y1, b0), lerp(local.x0, local.x1, a1),
+                         lerp(local.y0, local.y1, b1)};
+    };
+    if (any) {
+        QuadEdges inside{lerp(uv.x0, uv.x1, tx0), lerp(uv.y1, uv.y0, ty1), lerp(uv.x0, uv.x1, tx1),
+                         lerp(uv.y1, uv.y0, ty0)};
+        if (stored)
+            inside = {onTexture(storedU(tex, inside.x0)), onTexture(storedV(tex, inside.y0)),
+                      onTexture(storedU(tex, inside.x1)), onTexture(storedV(tex, inside.y1))};
+        emitQuad(m, piece(tx0, tx1, ty0, ty1), inside, color);
+    }
+    if (keepsUnderTransparent(m_batchBlend) || !stored) return;
+    const Vec2 clear = transparentTexel(tex);
+    const QuadEdges pinned{clear.x, clear.y, clear.x, clear.y};
+    if (!any) {
+        emitQuad(m, local, pinned, color);
+        return;
+    }
+    if (tx0 > 0) emitQuad(m, piece(0, tx0, 0, 1), pinned, color);
+    if (tx1 < 1) emitQuad(m, piece(tx1, 1, 0, 1), pinned, color);
+    if (ty0 > 0) emitQuad(m, piece(tx0, tx1, 0, ty0), pinned, color);
+    if (ty1 < 1) emitQuad(m, piece(tx0, tx1, ty1, 1), pinned, color);
+}
+
+void RenderContext::emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Color4B color) {
+    const float x0 = local.x0, y0 = local.y0, x1 = local.x1, y1 = local.y1;
+    const float u0 = uv.x0, v0 = uv.y0, u1 = uv.x1, v1 = uv.y1;
     const int base = int(m_vertices.size());
     // Bottom-left of the node rectangle shows the texture's bottom row (v1).
     m_vertices.push_back(makeVertex(m, {x0, y0}, {u0, v1}, color));
@@ -173,6 +270,7 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     ++m_stats.quads;
     const GpuVertex* q = m_vertices.data() + base;
     countFill(q, 4, m_batchBlend);
+    noteDrawn(q, 4);
     if (m_clearPending) {
         // An unblended, axis-aligned quad over the whole target hides whatever the clear would leave.
         const bool axisAligned = q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
@@ -196,8 +294,13 @@ void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<c
     clearIfPending();
     const Affine m = m_view * world;
     const int base = int(m_vertices.size());
+    if (tex->isTrimmed()) {
+        drawTrimmedTriangles(*tex, m, vertices, indices, pre);
+        return;
+    }
     for (const TexVertex& v : vertices)
         m_vertices.push_back(makeVertex(m, v.pos, v.uv, pre ? premultiply(v.color) : v.color));
+    noteDrawn(m_vertices.data() + base, vertices.size());
     auto triangle = [&](int a, int b, int c) {
         m_indices.insert(m_indices.end(), {base + a, base + b, base + c});
         const GpuVertex t[3] = {m_vertices[size_t(base + a)], m_vertices[size_t(base + b)],
@@ -216,6 +319,91 @@ void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<c
         triangle(a, b, c);
     }
 }
+
+void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, std::span<const TexVertex> vertices,
+                                         std::span<const int> indices, bool premultiplied) {
+    // Coordinates move onto the stored pixels. A triangle that reaches outside them is cut there (the
+    // device takes no coordinates outside the texture): what lies outside is transparent, left out with
+    // a blend that keeps the destination under it, else drawn sampling a transparent border pixel.
+    const bool keeps = keepsUnderTransparent(m_batchBlend);
+    const Vec2 clear = transparentTexel(tex);
+    std::vector<TexVertex> moved(vertices.begin(), vertices.end());
+    for (TexVertex& v : moved) v.uv = {storedU(tex, v.uv.x), storedV(tex, v.uv.y)};
+    const int n = int(moved.size());
+    auto emit = [&](const std::vector<TexVertex>& poly, bool pinned) {
+        if (poly.size() < 3) return;
+        const int base = int(m_vertices.size());
+        for (const TexVertex& v : poly)
+            m_vertices.push_back(makeVertex(m, v.pos, pinned ? clear : Vec2{onTexture(v.uv.x), onTexture(v.uv.y)},
+                                            premultiplied ? premultiply(v.color) : v.color));
+        for (int i = 1; i + 1 < int(poly.size()); ++i) {
+            m_indices.insert(m_indices.end(), {base, base + i, base + i + 1});
+            const GpuVertex t[3] = {m_vertices[size_t(base)], m_vertices[size_t(base + i)],
+                                    m_vertices[size_t(base + i + 1)]};
+            countFill(t, 3, m_batchBlend);
+            ++m_stats.triangles;
+        }
+    };
+    auto triangle = [&](int a, int b, int c) {
+        std::vector<TexVertex> rest{moved[size_t(a)], moved[size_t(b)], moved[size_t(c)]};
+        // Against u >= 0, u <= 1, v >= 0, v <= 1 in turn: the part beyond each edge is outside.
+        for (int edge = 0; edge < 4 && rest.size() >= 3; ++edge) {
+            auto dist = [&](const TexVertex& v) {
+                const float value = edge < 2 ? v.uv.x : v.uv.y;
+                return edge % 2 == 0 ? -value : value - 1;  // <= 0 inside
+            };
+            std::vector<TexVertex> in, out;
+            for (size_t i = 0; i < rest.size(); ++i) {
+                const TexVertex& p = rest[i];
+                const TexVertex& q = rest[(i + 1) % rest.size()];
+                const float dp = dist(p), dq = dist(q);
+                (dp <= 0 ? in : out).push_back(p);
+                if ((dp <= 0) != (dq <= 0)) {
+                    const float t = dp / (dp - dq);
+                    auto mix = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (float(y) - x) * t)); };
+                    TexVertex cut{p.pos + (q.pos - p.pos) * t,
+                                  p.uv + (q.uv - p.uv) * t,
+                                  {mix(p.color.r, q.color.r), mix(p.color.g, q.color.g), mix(p.color.b, q.color.b),
+                                   mix(p.color.a, q.color.a)}};
+                    in.push_back(cut);
+                    out.push_back(cut);
+                }
+            }
+            if (!keeps) emit(out, true);
+            rest = std::move(in);
+        }
+        emit(rest, false);
+    };
+    if (indices.empty()) {
+        for (int i = 0; i + 2 < n; i += 3) triangle(i, i + 1, i + 2);
+        return;
+    }
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a bad triangle is dropped
+        triangle(a, b, c);
+    }
+}
+
+void RenderContext::noteDrawn(const GpuVertex* vertices, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const GpuVertex& v = vertices[i];
+        if (m_drawnX1 < m_drawnX0) {
+            m_drawnX0 = m_drawnX1 = v.x;
+            m_drawnY0 = m_drawnY1 = v.y;
+            continue;
+        }
+        m_drawnX0 = std::min(m_drawnX0, v.x), m_drawnX1 = std::max(m_drawnX1, v.x);
+        m_drawnY0 = std::min(m_drawnY0, v.y), m_drawnY1 = std::max(m_drawnY1, v.y);
+    }
+}
+
+Rect RenderContext::drawnBounds() const {
+    if (m_drawnX1 < m_drawnX0) return {};
+    return {m_drawnX0, m_drawnY0, m_drawnX1 - m_drawnX0, m_drawnY1 - m_drawnY0};
+}
+
+void RenderContext::resetDrawnBounds() { m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1; }
 
 void RenderContext::flush() {
     clearIfPending();

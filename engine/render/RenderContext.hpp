@@ -82,6 +82,10 @@ public:
 
     void flush();
     const RenderStats& stats() const { return m_stats; }
+    // The bounds, in target pixels (top-left origin), of every vertex drawn since reset or the last
+    // resetDrawnBounds(): a render target keeps where it may hold anything (Texture::getDrawnBounds).
+    Rect drawnBounds() const;
+    void resetDrawnBounds();
 
     void setRecording(bool on) { m_recording = on; }
     // A hash of every batch flushed while recording (textures, blends, vertices, indices).
@@ -93,6 +97,19 @@ private:
     // `opaqueSource`: the draw's colour is at full alpha, so an opaque texture needs no blending.
     bool prepare(Texture* tex, BlendFunc blend, bool opaqueSource, GpuTexture*& gpuOut, bool& premultiplied);
     void countFill(const GpuVertex* polygon, int n, const GpuBlend& blend);
+    // Left, bottom, right, top of a node-space rectangle; of texture coordinates: u0, v0 (top), u1, v1.
+    struct QuadEdges {
+        float x0, y0, x1, y1;
+    };
+    void emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Color4B color);
+    // Pictures whose transparent margins were cut: only the stored pixels are drawn where that is the same.
+    // `clip` is where the texture may be other than transparent (logical pixels, top-left origin);
+    // `stored` says the GPU copy holds just that rectangle (a trimmed file), not the whole texture.
+    void drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m, QuadEdges local,
+                         QuadEdges uv, Color4B color);
+    void noteDrawn(const GpuVertex* vertices, size_t n);
+    void drawTrimmedTriangles(const Texture& tex, const Affine& m, std::span<const TexVertex> vertices,
+                              std::span<const int> indices, bool premultiplied);
     void clearIfPending();
 
     GpuDevice* m_device = nullptr;
@@ -112,6 +129,7 @@ private:
     std::vector<GpuVertex> m_vertices;
     std::vector<int> m_indices;
     RenderStats m_stats;
+    float m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;  // empty while x1 < x0
 
     struct RecordedBatch {
         GpuTexture* texture;

@@ -26,6 +26,7 @@ Ref<RenderTexture> RenderTexture::create(int width, int height) {
     width = std::max(width, 1), height = std::max(height, 1);
     static unsigned serial = 0;
     rt->m_texture = Texture::createRenderTarget("render-target:" + std::to_string(++serial), {width, height});
+    rt->m_texture->setCleared(true);  // a new target starts transparent
     rt->m_sprite = Sprite::createWithTexture(rt->m_texture);
     rt->m_sprite->setPosition(float(width) / 2, float(height) / 2);
     rt->setContentSize(Size(float(width), float(height)));
@@ -43,11 +44,23 @@ void RenderTexture::begin() {
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
-    if (m_ctx && m_ctx->device()) m_ctx->device()->clear({unit(r), unit(g), unit(b), unit(a)});
+    if (m_ctx && m_ctx->device()) {
+        const Color4B c{unit(r), unit(g), unit(b), unit(a)};
+        m_ctx->device()->clear(c);
+        m_texture->setCleared(c == Color4B{0, 0, 0, 0});
+        m_ctx->resetDrawnBounds();
+    }
 }
 
 void RenderTexture::end() {
     if (!m_ctx) return;
+    m_ctx->flush();
+    // Pixels the draws may have touched, with two more for filtering across their edge.
+    Rect drawn = m_ctx->drawnBounds();
+    if (drawn.size.width > 0)
+        m_texture->addDrawnBounds(Rect(std::floor(drawn.minX()) - 2, std::floor(drawn.minY()) - 2,
+                                       std::ceil(drawn.maxX()) - std::floor(drawn.minX()) + 4,
+                                       std::ceil(drawn.maxY()) - std::floor(drawn.minY()) + 4));
     m_ctx = nullptr;
     Renderer::getInstance().endTarget();
 }
@@ -68,7 +81,10 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (!wasDrawing) begin();
     if (m_ctx && m_ctx->device()) {
         m_ctx->flush();
-        m_ctx->device()->clear({unit(r), unit(g), unit(b), unit(a)});
+        const Color4B c{unit(r), unit(g), unit(b), unit(a)};
+        m_ctx->device()->clear(c);
+        m_texture->setCleared(c == Color4B{0, 0, 0, 0});
+        m_ctx->resetDrawnBounds();
     }
     if (!wasDrawing) end();
 }

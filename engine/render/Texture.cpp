@@ -1,12 +1,23 @@
 #include "engine/render/Texture.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 #include "engine/storage/FileUtils.hpp"
 
 namespace lumi {
 
 TexturePtr Texture::createFromFile(std::string name, PixelSize size, std::optional<Image> pixels) {
-    TexturePtr t(new Texture(Kind::File, std::move(name), size, false));
+    return createFromFile(std::move(name), PictureGeometry{size, size, 0, 0}, std::move(pixels));
+}
+
+TexturePtr Texture::createFromFile(std::string name, const PictureGeometry& geometry,
+                                   std::optional<Image> pixels) {
+    TexturePtr t(new Texture(Kind::File, std::move(name), geometry.logical, false));
+    t->m_storedSize = geometry.stored;
+    t->m_trimmed = geometry.isTrimmed();
+    t->m_stored = Rect(float(geometry.offsetX), float(geometry.offsetY), float(geometry.stored.width),
+                       float(geometry.stored.height));
     t->m_pixels = std::move(pixels);
     return t;
 }
@@ -20,6 +31,23 @@ TexturePtr Texture::createWithImage(std::string key, Image image, bool premultip
 
 TexturePtr Texture::createRenderTarget(std::string key, PixelSize size) {
     return TexturePtr(new Texture(Kind::Target, std::move(key), size, true));
+}
+
+void Texture::setCleared(bool transparent) {
+    m_drawn = transparent ? Rect() : Rect(0, 0, float(m_size.width), float(m_size.height));
+}
+
+void Texture::addDrawnBounds(const Rect& bounds) {
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) return;
+    const float w = float(m_size.width), h = float(m_size.height);
+    float x0 = std::clamp(bounds.minX(), 0.0f, w), y0 = std::clamp(bounds.minY(), 0.0f, h);
+    float x1 = std::clamp(bounds.maxX(), 0.0f, w), y1 = std::clamp(bounds.maxY(), 0.0f, h);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (m_drawn.size.width > 0 && m_drawn.size.height > 0) {
+        x0 = std::min(x0, m_drawn.minX()), y0 = std::min(y0, m_drawn.minY());
+        x1 = std::max(x1, m_drawn.maxX()), y1 = std::max(y1, m_drawn.maxY());
+    }
+    m_drawn = Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Texture::decodeLater(std::vector<uint8_t> bytes) {
@@ -69,9 +97,9 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
             if (!img) {
                 if (auto bytes = FileUtils::getInstance()->readFile(m_name)) img = Image::decodeForDrawing(*bytes);
             }
-            if (img && img->size() != m_size) {
+            if (img && img->size() != m_storedSize) {
                 logLine("render: %s changed size on disk (%dx%d, was %dx%d)", m_name.c_str(), img->width(),
-                        img->height(), m_size.width, m_size.height);
+                        img->height(), m_storedSize.width, m_storedSize.height);
                 img.reset();
             }
             if (img) {

@@ -4,9 +4,11 @@
 //
 // Sources:
 //   file    a content file by name; the size comes from the file (header alone when there is no device,
-//           so headless runs keep exact sizes); pixels are decoded when the texture is first drawn, or
-//           on a worker thread from the moment it was asked for (decodeLater): then the first draw, or an
-//           earlier upload slice (uploadIfDecoded), takes the pixels; decoded pixels are freed once uploaded
+//           so headless runs keep exact sizes). A picture whose transparent margins the content pipeline
+//           cut (PictureGeometry) has its logical size as its size: only its stored rectangle has pixels,
+//           and the render context draws just that part of a quad. Pixels are decoded when the texture is first
+//           drawn, or on a worker thread from the moment it was asked for (decodeLater): then the first draw, or
+//           an earlier upload slice (uploadIfDecoded), takes the pixels; decoded pixels are freed once uploaded
 //   image   pixels made in memory (labels, embedded particle images); kept to re-create after a reset
 //   target  a render target; its contents live only on the GPU
 //
@@ -33,16 +35,38 @@ class Texture : public RefCounted {
 public:
     // `pixels` may be given when the caller decoded them already (a device was present).
     static TexturePtr createFromFile(std::string name, PixelSize size, std::optional<Image> pixels = {});
+    static TexturePtr createFromFile(std::string name, const PictureGeometry& geometry,
+                                     std::optional<Image> pixels = {});
     static TexturePtr createWithImage(std::string key, Image image, bool premultiplied = false);
     static TexturePtr createRenderTarget(std::string key, PixelSize size);
 
     const std::string& getName() const { return m_name; }
+    // The logical size: what sprites, boxes and texture rectangles see.
     PixelSize getPixelSize() const { return m_size; }
     Size getContentSize() const { return {float(m_size.width), float(m_size.height)}; }
     bool isPremultiplied() const { return m_premultiplied; }
     bool isRenderTarget() const { return m_kind == Kind::Target; }
     // Every pixel at alpha 255: known once the pixels have been decoded (false before).
     bool isOpaque() const { return m_opaque; }
+    // Where the GPU copy's pixels sit in the logical picture (top-left origin, pixels); the whole picture
+    // unless the file was trimmed. Outside it the picture is fully transparent.
+    const Rect& getStoredRect() const { return m_stored; }
+    bool isTrimmed() const { return m_trimmed; }
+    // Render targets: the part that may hold anything but transparent black (top-left origin, pixels),
+    // kept by RenderTexture; the whole target unless it is known to be less. Outside it the target is
+    // transparent, so drawing it with a blend that keeps what is under transparent black can leave that
+    // part out (a painting not begun is not drawn at all).
+    const Rect& getDrawnBounds() const { return m_drawn; }
+    bool isKnownBlank() const {
+        return m_kind == Kind::Target && (m_drawn.size.width <= 0 || m_drawn.size.height <= 0);
+    }
+    bool hasPartialDrawnBounds() const {
+        return m_kind == Kind::Target && !(m_drawn == Rect(0, 0, float(m_size.width), float(m_size.height)));
+    }
+    // Cleared to transparent black (true) or to another colour (false).
+    void setCleared(bool transparent);
+    // Something was drawn into the target's pixels within `bounds` (clipped to the target).
+    void addDrawnBounds(const Rect& bounds);
 
     // The GPU copy on `device`, created (decoded, uploaded) when missing or lost. Null when it cannot be.
     GpuTexture* gpu(GpuDevice& device);
@@ -59,11 +83,21 @@ public:
 private:
     enum class Kind { File, Image, Target };
     Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
-        : m_kind(kind), m_name(std::move(name)), m_size(size), m_premultiplied(premultiplied) {}
+        : m_kind(kind),
+          m_name(std::move(name)),
+          m_size(size),
+          m_stored(0, 0, float(size.width), float(size.height)),
+          m_storedSize(size),
+          m_drawn(0, 0, float(size.width), float(size.height)),
+          m_premultiplied(premultiplied) {}
 
     Kind m_kind;
     std::string m_name;
     PixelSize m_size;
+    Rect m_stored;
+    PixelSize m_storedSize;  // of the file's pixels
+    bool m_trimmed = false;
+    Rect m_drawn;  // see getDrawnBounds(); set to the whole texture on creation
     bool m_premultiplied = false;
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;

@@ -30,8 +30,9 @@ TexturePtr TextureCache::addImage(std::string_view file) {
     Renderer& renderer = Renderer::getInstance();
     GpuDevice* device = renderer.usesOnDemandDevice() ? nullptr : renderer.currentDevice();
     TexturePtr tex;
-    if (auto size = Image::probeSize(*bytes)) {
-        tex = Texture::createFromFile(std::string(file), *size);
+    const std::string name(file);
+    if (auto geometry = Image::probeGeometry(*bytes, name.c_str())) {
+        tex = Texture::createFromFile(name, *geometry);
         if (device) {
             tex->decodeLater(std::move(*bytes));
             m_uploads.emplace_back(file);

@@ -252,3 +252,55 @@ TEST_F(HeadlessRenderTextureTest, OnDemandDevicePaintsAndTakesScreenshots) {
 
 }  // namespace
 }  // namespace lumi::testing
+
+namespace lumi::testing {
+namespace {
+
+// A painting is drawn only over the part its draws touched (nothing at all while blank), with the same
+// pixels as the whole target: the fill shrinks, the picture does not change.
+TEST_F(RenderTextureTest, OnlyThePaintedPartIsDrawn) {
+    auto canvas = RenderTexture::create(1024, 768);
+    canvas->setPosition(512, 384);
+    auto back = Sprite::create("white.png");
+    back->setColor({90, 120, 150});
+    back->setScale(70);
+    back->setPosition(512, 384);
+    scene->addChild(back);
+    scene->addChild(canvas);
+    const RenderStats& stats = Renderer::getInstance().lastFrameStats();
+    auto blankShot = snapshot();
+    ASSERT_TRUE(blankShot);
+    EXPECT_NEAR(stats.filledPixels, 1024 * 768, 1) << "a blank painting fills nothing";
+
+    auto dot = Sprite::create("dot.png");
+    dot->setPosition(300.5f, 200.25f);
+    dot->setScale(2.5f);
+    dot->setRotation(20);
+    canvas->begin();
+    canvas->visitNode(dot.get());
+    canvas->end();
+    auto painted = snapshot();
+    ASSERT_TRUE(painted);
+    EXPECT_LT(stats.filledPixels, 1024 * 768 + 120 * 120) << "only round the dot (80 wide, turned)";
+    // The same as the painting drawn whole: the dot over the background, drawn straight onto it.
+    scene->removeChild(canvas.get());
+    dot->setPosition(300.5f, 200.25f);
+    scene->addChild(dot);
+    auto direct = snapshot();
+    ASSERT_TRUE(direct);
+    EXPECT_TRUE(matchesExpectation(
+        *painted, [&](int x, int y) { return Expectation{direct->at(x, y)}; }, 2, "painted_part"));
+
+    // Cleared again: blank, and not drawn.
+    scene->removeChild(dot.get());
+    scene->addChild(canvas);
+    canvas->clear(0, 0, 0, 0);
+    auto cleared = snapshot();
+    ASSERT_TRUE(cleared);
+    EXPECT_NEAR(stats.filledPixels, 1024 * 768, 1);
+    EXPECT_TRUE(matchesExpectation(
+        *cleared, [&](int x, int y) { return Expectation{blankShot->at(x, y)}; }, 0, "painting_cleared"));
+}
+
+}  // namespace
+}  // namespace lumi::testing
