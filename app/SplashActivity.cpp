@@ -4,6 +4,8 @@
 #include "app/SceneHelpers.hpp"
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Director.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "scenes/MainScreen.hpp"
 #include "scenes/Navigation.hpp"
 
 bool SplashActivity::init() {
@@ -14,7 +16,17 @@ bool SplashActivity::init() {
     setTouchEnabled(true);
     setKeypadEnabled(true);
     demoClass::VUKPromotion_HideMoreButton();
+    // The play button opens the main screen at once, with no fade to hide its loading: its pictures are
+    // asked for while the splash waits, so their decoding (on the workers) and upload are done before the
+    // tap. Not before the splash's own first frame is up, which would wait behind them.
+    scheduleOnce(&SplashActivity::askForMainScreenPictures, kDecodeAheadDelay);
     return true;
+}
+
+void SplashActivity::askForMainScreenPictures() {
+    lumi::TextureCache* cache = lumi::TextureCache::getInstance();
+    for (const std::string& file : MainScreen::pictures())
+        if (lumi::TexturePtr texture = cache->addImage(file)) nextScreenPictures.push_back(std::move(texture));
 }
 
 void SplashActivity::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
