@@ -29,7 +29,7 @@ AudioEngine::AudioEngine(FileUtils* files)
       m_clock([] { return 0.0; }),
       m_backend(std::make_unique<RecordingAudioBackend>([this] { return now(); })) {}
 
-AudioEngine::~AudioEngine() = default;
+AudioEngine::~AudioEngine() { settleDevice(); }
 
 void AudioEngine::setClock(std::function<double()> clock) {
     m_clock = clock ? std::move(clock) : [] { return 0.0; };
@@ -38,6 +38,7 @@ void AudioEngine::setClock(std::function<double()> clock) {
 double AudioEngine::now() const { return m_clock(); }
 
 bool AudioEngine::openDevice() {
+    settleDevice();
     auto mixer = MixerAudioBackend::open();
     if (!mixer) {
         logLine("audio: no sound output; sounds run silently on the game clock");
@@ -47,19 +48,45 @@ bool AudioEngine::openDevice() {
     return true;
 }
 
+void AudioEngine::openDeviceInBackground() {
+    // A device already open closes first, as openDevice() closes it before opening the new one.
+    setBackend(std::make_unique<RecordingAudioBackend>([this] { return now(); }));
+    m_opening = std::thread([this] { m_opened = MixerAudioBackend::open(); });
+}
+
+void AudioEngine::settleDevice() const {
+    if (!m_opening.joinable()) return;
+    m_opening.join();
+    if (!m_opened) {
+        logLine("audio: no sound output; sounds run silently on the game clock");
+        return;
+    }
+    m_backend.reset();  // the old device closes before the new one is used
+    m_backend = std::move(m_opened);
+    m_backend->setMusicVolume(m_musicVolume);
+    m_backend->setEffectsVolume(m_effectsVolume);
+}
+
+AudioBackend& AudioEngine::backend() const {
+    settleDevice();
+    return *m_backend;
+}
+
 void AudioEngine::closeDevice() {
+    settleDevice();
     setBackend(std::make_unique<RecordingAudioBackend>([this] { return now(); }));
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;
+    settleDevice();
     m_backend.reset();  // the old device closes before a new one opens
     m_backend = std::move(backend);
     m_backend->setMusicVolume(m_musicVolume);
     m_backend->setEffectsVolume(m_effectsVolume);
 }
 
-const char* AudioEngine::getBackendName() const { return m_backend->name(); }
+const char* AudioEngine::getBackendName() const { return backend().name(); }
 
 AudioCall& AudioEngine::record(const char* call, std::string_view file, unsigned id) {
     if (m_calls.size() >= kMaxCalls) m_calls.erase(m_calls.begin(), m_calls.begin() + kMaxCalls / 10);
@@ -105,39 +132,39 @@ unsigned AudioEngine::playEffect(std::string_view file, bool loop) {
     c.loop = loop;
     c.length = std::max(r.length, 0.0);
     m_effectFiles[id] = std::string(file);
-    if (!r.path.empty() && !m_backend->playEffect(id, r.path, loop, r.length))
-        reportFailure(file, m_backend->lastError().c_str());
+    if (!r.path.empty() && !backend().playEffect(id, r.path, loop, r.length))
+        reportFailure(file, backend().lastError().c_str());
     return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
     auto it = m_effectFiles.find(id);
     record("stopEffect", it == m_effectFiles.end() ? std::string_view() : std::string_view(it->second), id);
-    m_backend->stopEffect(id);
+    backend().stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
     record("stopAllEffects");
-    m_backend->stopAllEffects();
+    backend().stopAllEffects();
 }
 
 void AudioEngine::pauseAllEffects() {
     record("pauseAllEffects");
-    m_backend->pauseAllEffects();
+    backend().pauseAllEffects();
 }
 
 void AudioEngine::resumeAllEffects() {
     record("resumeAllEffects");
-    m_backend->resumeAllEffects();
+    backend().resumeAllEffects();
 }
 
-bool AudioEngine::isEffectPlaying(unsigned id) { return id != 0 && m_backend->isEffectPlaying(id); }
+bool AudioEngine::isEffectPlaying(unsigned id) { return id != 0 && backend().isEffectPlaying(id); }
 
 void AudioEngine::preloadEffect(std::string_view file) {
     Resolved r = resolve(file);
     record("preloadEffect", file).length = std::max(r.length, 0.0);
-    if (!r.path.empty() && !m_backend->preloadEffect(r.path, r.length))
-        reportFailure(file, m_backend->lastError().c_str());
+    if (!r.path.empty() && !backend().preloadEffect(r.path, r.length))
+        reportFailure(file, backend().lastError().c_str());
 }
 
 void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
@@ -146,39 +173,39 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
     c.loop = loop;
     c.length = std::max(r.length, 0.0);
     if (r.path.empty()) {
-        m_backend->stopMusic();  // the old music does not go on in place of a missing one
+        backend().stopMusic();  // the old music does not go on in place of a missing one
         return;
     }
-    if (!m_backend->playMusic(r.path, loop, r.length)) reportFailure(file, m_backend->lastError().c_str());
+    if (!backend().playMusic(r.path, loop, r.length)) reportFailure(file, backend().lastError().c_str());
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     record("pauseBackgroundMusic");
-    m_backend->pauseMusic();
+    backend().pauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     record("resumeBackgroundMusic");
-    m_backend->resumeMusic();
+    backend().resumeMusic();
 }
 
 void AudioEngine::stopBackgroundMusic() {
     record("stopBackgroundMusic");
-    m_backend->stopMusic();
+    backend().stopMusic();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() { return m_backend->isMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = clampVolume(volume);
     record("setBackgroundMusicVolume").volume = m_musicVolume;
-    m_backend->setMusicVolume(m_musicVolume);
+    backend().setMusicVolume(m_musicVolume);
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = clampVolume(volume);
     record("setEffectsVolume").volume = m_effectsVolume;
-    m_backend->setEffectsVolume(m_effectsVolume);
+    backend().setEffectsVolume(m_effectsVolume);
 }
 
 }  // namespace lumi
