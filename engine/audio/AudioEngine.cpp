@@ -29,7 +29,7 @@ AudioEngine::AudioEngine(FileUtils* files)
       m_clock([] { return 0.0; }),
       m_backend(std::make_unique<RecordingAudioBackend>([this] { return now(); })) {}
 
-AudioEngine::~AudioEngine() { settleDevice(); }
+AudioEngine::~AudioEngine() = default;
 
 void AudioEngine::setClock(std::function<double()> clock) {
     m_clock = clock ? std::move(clock) : [] { return 0.0; };
@@ -38,7 +38,7 @@ void AudioEngine::setClock(std::function<double()> clock) {
 double AudioEngine::now() const { return m_clock(); }
 
 bool AudioEngine::openDevice() {
-    settleDevice();
+    m_openOnFirstUse = false;
     auto mixer = MixerAudioBackend::open();
     if (!mixer) {
         logLine("audio: no sound output; sounds run silently on the game clock");
@@ -48,45 +48,32 @@ bool AudioEngine::openDevice() {
     return true;
 }
 
-void AudioEngine::openDeviceInBackground() {
-    // A device already open closes first, as openDevice() closes it before opening the new one.
-    setBackend(std::make_unique<RecordingAudioBackend>([this] { return now(); }));
-    m_opening = std::thread([this] { m_opened = MixerAudioBackend::open(); });
-}
+void AudioEngine::openDeviceOnFirstUse() { m_openOnFirstUse = true; }
 
-void AudioEngine::settleDevice() const {
-    if (!m_opening.joinable()) return;
-    m_opening.join();
-    if (!m_opened) {
-        logLine("audio: no sound output; sounds run silently on the game clock");
-        return;
+// Only what makes a sound opens a device waiting for its first use: before it, nothing plays that could
+// be stopped, paused or asked about.
+AudioBackend& AudioEngine::backend() {
+    if (m_openOnFirstUse) {
+        m_openOnFirstUse = false;
+        openDevice();
     }
-    m_backend.reset();  // the old device closes before the new one is used
-    m_backend = std::move(m_opened);
-    m_backend->setMusicVolume(m_musicVolume);
-    m_backend->setEffectsVolume(m_effectsVolume);
-}
-
-AudioBackend& AudioEngine::backend() const {
-    settleDevice();
     return *m_backend;
 }
 
 void AudioEngine::closeDevice() {
-    settleDevice();
+    m_openOnFirstUse = false;  // a device never used is never opened
     setBackend(std::make_unique<RecordingAudioBackend>([this] { return now(); }));
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;
-    settleDevice();
     m_backend.reset();  // the old device closes before a new one opens
     m_backend = std::move(backend);
     m_backend->setMusicVolume(m_musicVolume);
     m_backend->setEffectsVolume(m_effectsVolume);
 }
 
-const char* AudioEngine::getBackendName() const { return backend().name(); }
+const char* AudioEngine::getBackendName() const { return m_backend->name(); }
 
 AudioCall& AudioEngine::record(const char* call, std::string_view file, unsigned id) {
     if (m_calls.size() >= kMaxCalls) m_calls.erase(m_calls.begin(), m_calls.begin() + kMaxCalls / 10);
@@ -140,25 +127,25 @@ unsigned AudioEngine::playEffect(std::string_view file, bool loop) {
 void AudioEngine::stopEffect(unsigned id) {
     auto it = m_effectFiles.find(id);
     record("stopEffect", it == m_effectFiles.end() ? std::string_view() : std::string_view(it->second), id);
-    backend().stopEffect(id);
+    m_backend->stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
     record("stopAllEffects");
-    backend().stopAllEffects();
+    m_backend->stopAllEffects();
 }
 
 void AudioEngine::pauseAllEffects() {
     record("pauseAllEffects");
-    backend().pauseAllEffects();
+    m_backend->pauseAllEffects();
 }
 
 void AudioEngine::resumeAllEffects() {
     record("resumeAllEffects");
-    backend().resumeAllEffects();
+    m_backend->resumeAllEffects();
 }
 
-bool AudioEngine::isEffectPlaying(unsigned id) { return id != 0 && backend().isEffectPlaying(id); }
+bool AudioEngine::isEffectPlaying(unsigned id) { return id != 0 && m_backend->isEffectPlaying(id); }
 
 void AudioEngine::preloadEffect(std::string_view file) {
     Resolved r = resolve(file);
@@ -173,7 +160,7 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
     c.loop = loop;
     c.length = std::max(r.length, 0.0);
     if (r.path.empty()) {
-        backend().stopMusic();  // the old music does not go on in place of a missing one
+        m_backend->stopMusic();  // the old music does not go on in place of a missing one
         return;
     }
     if (!backend().playMusic(r.path, loop, r.length)) reportFailure(file, backend().lastError().c_str());
@@ -181,31 +168,31 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
 
 void AudioEngine::pauseBackgroundMusic() {
     record("pauseBackgroundMusic");
-    backend().pauseMusic();
+    m_backend->pauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     record("resumeBackgroundMusic");
-    backend().resumeMusic();
+    m_backend->resumeMusic();
 }
 
 void AudioEngine::stopBackgroundMusic() {
     record("stopBackgroundMusic");
-    backend().stopMusic();
+    m_backend->stopMusic();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() { return m_backend->isMusicPlaying(); }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = clampVolume(volume);
     record("setBackgroundMusicVolume").volume = m_musicVolume;
-    backend().setMusicVolume(m_musicVolume);
+    m_backend->setMusicVolume(m_musicVolume);  // a device opened later takes it over
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = clampVolume(volume);
     record("setEffectsVolume").volume = m_effectsVolume;
-    backend().setEffectsVolume(m_effectsVolume);
+    m_backend->setEffectsVolume(m_effectsVolume);  // a device opened later takes it over
 }
 
 }  // namespace lumi

@@ -25,7 +25,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -63,10 +62,10 @@ public:
     // Switches to SDL_mixer (the sound device, else SDL's dummy driver). False, logged, when neither opens:
     // the recording backend stays. Sounds playing on the old backend end; volumes carry over.
     bool openDevice();
-    // The same, on a thread of its own, so that the window's first frame does not wait for the sound
-    // device; the first call that needs the backend (every one below but the volumes' getters) waits for
-    // it, so what is played and what is logged are as with openDevice().
-    void openDeviceInBackground();
+    // The same, done by the first call that needs the device (a sound played, preloaded or asked about),
+    // with the same outcome and log lines: a run that plays nothing never opens or closes it, and the
+    // window's first frame never waits for it. Volumes set before then carry over.
+    void openDeviceOnFirstUse();
     // Back to the recording backend; closes the device. Call before SDL shuts down.
     void closeDevice();
     // Tests: any backend.
@@ -109,16 +108,13 @@ private:
     // Logs the first failure of each file.
     void reportFailure(std::string_view file, const char* what);
 
-    // The backend, once a device opening in the background has finished and been taken in.
-    AudioBackend& backend() const;
-    void settleDevice() const;
+    // The backend, once a device waiting for its first use has been opened.
+    AudioBackend& backend();
 
     FileUtils* m_files;
     std::function<double()> m_clock;
-    // Mutable: a const query also takes in the device opened in the background.
-    mutable std::unique_ptr<AudioBackend> m_backend;
-    mutable std::thread m_opening;
-    mutable std::unique_ptr<AudioBackend> m_opened;  // written by m_opening, read after it is joined
+    std::unique_ptr<AudioBackend> m_backend;
+    bool m_openOnFirstUse = false;
     unsigned m_nextId = 1;
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;

@@ -85,6 +85,9 @@ struct MixerAudioBackend::Impl {
     // The loader thread decodes effects heard for the first time and starts their plays; everything
     // below is shared with it under `mutex`. SDL_mixer's own calls lock the audio device themselves.
     std::mutex mutex;
+    // SDL_mixer decodes an MP3 effect through its music decoders, whose state the music playing now
+    // shares: a decode and any music call never run at once. Taken before `mutex` when both are held.
+    std::mutex decodeMutex;
     std::string name;
     std::string lastError;
     std::unordered_map<std::string, ChunkPtr> chunks;  // by path; freed only after every channel halted
@@ -185,7 +188,11 @@ struct MixerAudioBackend::Impl {
             decodeQueue.pop_front();
             lock.unlock();
             std::string error;
-            ChunkPtr decoded = decode(path, error);
+            ChunkPtr decoded;
+            {
+                std::lock_guard decodeLock(decodeMutex);
+                decoded = decode(path, error);
+            }
             lock.lock();
             decoding.erase(path);
             Mix_Chunk* c = decoded.get();
@@ -268,12 +275,13 @@ std::string MixerAudioBackend::lastError() const {
 }
 
 bool MixerAudioBackend::preloadEffect(const std::string& path, double) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     return m_impl->chunk(path) != nullptr;
 }
 
 bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, double lengthSeconds) {
-    std::lock_guard lock(m_impl->mutex);
+    std::unique_lock lock(m_impl->mutex);
     auto cached = m_impl->chunks.find(path);
     if (cached != m_impl->chunks.end()) return m_impl->start(id, cached->second.get(), loop);
     // A voice line takes several milliseconds to decode: the first play of a file the engine could
@@ -281,6 +289,9 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
     // mixing buffer later. It counts as playing meanwhile. Anything else is tried here and now, so that a
     // file that is no sound fails in this call, with its one log line from the engine.
     if (lengthSeconds < 0 || m_impl->failedAsync.count(path)) {
+        lock.unlock();
+        std::lock_guard decodeLock(m_impl->decodeMutex);
+        lock.lock();
         Mix_Chunk* c = m_impl->chunk(path);
         return c && m_impl->start(id, c, loop);
     }
@@ -328,6 +339,7 @@ bool MixerAudioBackend::isEffectPlaying(unsigned id) {
 }
 
 bool MixerAudioBackend::playMusic(const std::string& path, bool loop, double) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     MusicPtr next(Mix_LoadMUS(path.c_str()));
     if (!next) {
@@ -346,21 +358,33 @@ bool MixerAudioBackend::playMusic(const std::string& path, bool loop, double) {
     return true;
 }
 
-void MixerAudioBackend::pauseMusic() { Mix_PauseMusic(); }
-void MixerAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
+void MixerAudioBackend::pauseMusic() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    Mix_PauseMusic();
+}
+
+void MixerAudioBackend::resumeMusic() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    Mix_ResumeMusic();
+}
 
 void MixerAudioBackend::stopMusic() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     Mix_HaltMusic();
     m_impl->music.reset();
 }
 
 bool MixerAudioBackend::isMusicPlaying() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     return m_impl->music && Mix_PlayingMusic() != 0;
 }
 
-void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixVolume(volume)); }
+void MixerAudioBackend::setMusicVolume(float volume) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    Mix_VolumeMusic(toMixVolume(volume));
+}
 
 void MixerAudioBackend::setEffectsVolume(float volume) {
     std::lock_guard lock(m_impl->mutex);
