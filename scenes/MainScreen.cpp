@@ -138,6 +138,12 @@ bool MainScreen::init() {
     title->setName("title");
     title->runAction(lumi::EaseBackInOut::create(lumi::MoveTo::create(1.0f, {630.55f + inset, 537.62f})));
 
+    // The girl's atlas page is asked for at her first draw, after the splash has gone and the scene swap
+    // has let go of every picture nothing holds: the one the splash had decoded ahead is held here.
+    for (const std::string& file : pictures())
+        if (lumi::TexturePtr picture = lumi::TextureCache::getInstance()->getTextureForKey(file))
+            picturesDecodedAhead.push_back(std::move(picture));
+
     // 7.
     schedule(&MainScreen::GirlIdleAnimation);
     StartIdleMotions();

@@ -72,4 +72,5 @@ private:
     lumi::Menu* shareMenu = nullptr;
     lumi::MenuItemImage* shareButton = nullptr;
     lumi::Vec2 touchLocation;
+    std::vector<lumi::TexturePtr> picturesDecodedAhead;
 };

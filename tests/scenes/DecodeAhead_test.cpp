@@ -57,3 +57,17 @@ TEST_F(DecodeAhead, TheSplashAsksForThemOnlyAfterItsFirstFrame) {
     frames(8);
     EXPECT_EQ(notCached(MainScreen::pictures()), std::vector<std::string>{});
 }
+
+TEST_F(DecodeAhead, WhatTheSplashDecodedOutlivesTheSwapIntoTheMainScreen) {
+    director()->replaceScene(SplashActivity::scene());
+    frames(10);
+    const std::vector<std::string> files = MainScreen::pictures();
+    std::vector<lumi::Texture*> asked;
+    for (const auto& f : files) asked.push_back(lumi::TextureCache::getInstance()->getTextureForKey(f).get());
+    tap({538, 203});
+    frames(3);  // the swap lets go of every picture nothing holds
+    ASSERT_EQ(director()->getRunningScene()->getChildren().front()->typeName(), std::string("MainScreen"));
+    // The girl's atlas page above all: her skeleton asks for it only when first drawn.
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(lumi::TextureCache::getInstance()->getTextureForKey(files[i]).get(), asked[i]) << files[i];
+}
