@@ -85,8 +85,9 @@ struct MixerAudioBackend::Impl {
     // The loader thread decodes effects heard for the first time and starts their plays; everything
     // below is shared with it under `mutex`. SDL_mixer's own calls lock the audio device themselves.
     std::mutex mutex;
-    // SDL_mixer decodes an MP3 effect through its music decoders, whose state the music playing now
-    // shares: a decode and any music call never run at once. Taken before `mutex` when both are held.
+    // SDL_mixer decodes an MP3 effect through its music decoders, and a decode running beside the engine
+    // thread's own mixer calls fails now and then ("Unrecognized audio format"): the loader's decode and
+    // every other mixer call made here never run at once. Taken before `mutex` when both are held.
     std::mutex decodeMutex;
     std::string name;
     std::string lastError;
@@ -281,7 +282,8 @@ bool MixerAudioBackend::preloadEffect(const std::string& path, double) {
 }
 
 bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, double lengthSeconds) {
-    std::unique_lock lock(m_impl->mutex);
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
     auto cached = m_impl->chunks.find(path);
     if (cached != m_impl->chunks.end()) return m_impl->start(id, cached->second.get(), loop);
     // A voice line takes several milliseconds to decode: the first play of a file the engine could
@@ -289,9 +291,6 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
     // mixing buffer later. It counts as playing meanwhile. Anything else is tried here and now, so that a
     // file that is no sound fails in this call, with its one log line from the engine.
     if (lengthSeconds < 0 || m_impl->failedAsync.count(path)) {
-        lock.unlock();
-        std::lock_guard decodeLock(m_impl->decodeMutex);
-        lock.lock();
         Mix_Chunk* c = m_impl->chunk(path);
         return c && m_impl->start(id, c, loop);
     }
@@ -301,6 +300,7 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
 }
 
 void MixerAudioBackend::stopEffect(unsigned id) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     m_impl->pendingPlays.erase(id);
     int ch = m_impl->channelFor(id);
@@ -312,6 +312,7 @@ void MixerAudioBackend::stopEffect(unsigned id) {
 }
 
 void MixerAudioBackend::stopAllEffects() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     m_impl->pendingPlays.clear();
     Mix_HaltChannel(-1);
@@ -320,20 +321,26 @@ void MixerAudioBackend::stopAllEffects() {
 }
 
 void MixerAudioBackend::pauseAllEffects() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     for (auto& [id, play] : m_impl->pendingPlays) play.held = true;
     Mix_Pause(-1);
 }
 
 void MixerAudioBackend::resumeAllEffects() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     for (auto& [id, play] : m_impl->pendingPlays) play.held = false;
     Mix_Resume(-1);
 }
 
 bool MixerAudioBackend::isEffectPlaying(unsigned id) {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (m_impl->pendingPlays.count(id)) return true;
+    }
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
-    if (m_impl->pendingPlays.count(id)) return true;
     int ch = m_impl->channelFor(id);
     return ch >= 0 && Mix_Playing(ch) != 0;
 }
@@ -387,6 +394,7 @@ void MixerAudioBackend::setMusicVolume(float volume) {
 }
 
 void MixerAudioBackend::setEffectsVolume(float volume) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     m_impl->effectsVolume = toMixVolume(volume);
     Mix_Volume(-1, m_impl->effectsVolume);
