@@ -7,6 +7,7 @@
 #include "engine/render/TextureCache.hpp"
 #include "scenes/MainScreen.hpp"
 #include "scenes/Navigation.hpp"
+#include "scenes/RoundFadeTransition.hpp"
 
 bool SplashActivity::init() {
     background = createSprite(this, "splash_tobrenza_landscape.png", 512, 384);
@@ -27,6 +28,9 @@ void SplashActivity::askForMainScreenPictures() {
     lumi::TextureCache* cache = lumi::TextureCache::getInstance();
     for (const std::string& file : MainScreen::pictures())
         if (lumi::TexturePtr texture = cache->addImage(file)) nextScreenPictures.push_back(std::move(texture));
+    // Every way on from the main screen is a round fade, whose mask is drawn in the fade's first frame:
+    // asked for with the fade, it would be decoded there, on this thread. The cache keeps it for good.
+    if (cache->addImage(RoundFadeTransition::kMaskFile)) cache->keepAcrossScenes(RoundFadeTransition::kMaskFile);
 }
 
 void SplashActivity::onTouchesBegan(const std::vector<lumi::Touch>& touches) {

@@ -7,6 +7,7 @@
 #include "engine/render/TextureCache.hpp"
 #include "engine/skeleton/SkeletonAnimation.hpp"
 #include "scenes/MainScreen.hpp"
+#include "scenes/RoundFadeTransition.hpp"
 #include "support/InProcessGame.hpp"
 
 namespace {
@@ -56,6 +57,10 @@ TEST_F(DecodeAhead, TheSplashAsksForThemOnlyAfterItsFirstFrame) {
     EXPECT_FALSE(lumi::TextureCache::getInstance()->getTextureForKey("mainscreen_bg.png"));
     frames(8);
     EXPECT_EQ(notCached(MainScreen::pictures()), std::vector<std::string>{});
+    // The round fade's mask too, kept: the fades out of the main screen draw it in their first frame.
+    EXPECT_EQ(notCached({RoundFadeTransition::kMaskFile}), std::vector<std::string>{});
+    lumi::TextureCache::getInstance()->removeUnusedTextures();
+    EXPECT_EQ(notCached({RoundFadeTransition::kMaskFile}), std::vector<std::string>{});
 }
 
 TEST_F(DecodeAhead, WhatTheSplashDecodedOutlivesTheSwapIntoTheMainScreen) {
