@@ -4,7 +4,10 @@
 #include "app/SceneHelpers.hpp"
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Director.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "scenes/MainScreen.hpp"
 #include "scenes/Navigation.hpp"
+#include "scenes/RoundFadeTransition.hpp"
 
 bool SplashActivity::init() {
     background = createSprite(this, "splash_tobrenza_landscape.png", 512, 384);
@@ -14,7 +17,20 @@ bool SplashActivity::init() {
     setTouchEnabled(true);
     setKeypadEnabled(true);
     demoClass::VUKPromotion_HideMoreButton();
+    // The play button opens the main screen at once, with no fade to hide its loading: its pictures are
+    // asked for while the splash waits, so their decoding (on the workers) and upload are done before the
+    // tap. Not before the splash's own first frame is up, which would wait behind them.
+    scheduleOnce(&SplashActivity::askForMainScreenPictures, kDecodeAheadDelay);
     return true;
+}
+
+void SplashActivity::askForMainScreenPictures() {
+    lumi::TextureCache* cache = lumi::TextureCache::getInstance();
+    for (const std::string& file : MainScreen::pictures())
+        if (lumi::TexturePtr texture = cache->addImage(file)) nextScreenPictures.push_back(std::move(texture));
+    // Every way on from the main screen is a round fade, whose mask is drawn in the fade's first frame:
+    // asked for with the fade, it would be decoded there, on this thread. The cache keeps it for good.
+    if (cache->addImage(RoundFadeTransition::kMaskFile)) cache->keepAcrossScenes(RoundFadeTransition::kMaskFile);
 }
 
 void SplashActivity::onTouchesBegan(const std::vector<lumi::Touch>& touches) {

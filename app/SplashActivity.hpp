@@ -1,7 +1,10 @@
 #pragma once
 // The first screen: the maker's splash picture and a play button that opens the main screen at once.
 
+#include <vector>
+
 #include "engine/render/Sprite.hpp"
+#include "engine/render/Texture.hpp"
 #include "scenes/SceneLayer.hpp"
 
 class SplashActivity : public SceneLayer {
@@ -17,6 +20,12 @@ public:
     const char* typeName() const override { return "SplashActivity"; }
 
 private:
+    // A few frames: the first one has been presented by then, and no player taps that soon.
+    static constexpr float kDecodeAheadDelay = 0.1f;
+    void askForMainScreenPictures();
+
+    // Held until the splash goes, by when the main screen's sprites hold them too.
+    std::vector<lumi::TexturePtr> nextScreenPictures;
     lumi::Sprite* background = nullptr;
     lumi::Sprite* playButton = nullptr;
     lumi::Vec2 touchLocation;

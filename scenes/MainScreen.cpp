@@ -17,6 +17,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/storage/FileUtils.hpp"
 #include "kit/SoundAction.hpp"
 #include "scenes/Navigation.hpp"
 #include "scenes/RoundFadeTransition.hpp"
@@ -57,6 +58,14 @@ bool isIdleOrLipSync(const std::string& name) {
 }
 
 }  // namespace
+
+std::vector<std::string> MainScreen::pictures() {
+    return {"mainscreen_bg.png", "mainscreen_rays.png",
+            music == 1 ? "mainscreen_soundon.png" : "mainscreen_soundof.png", "mainscreen_play.png",
+            // The girl's atlas page, named as the skeleton asks for it: by its path beside the atlas.
+            lumi::FileUtils::getInstance()->fullPathForFilename("Girl.png"),
+            sfx == 1 ? "mainscreen_micon.png" : "mainscreen_micof.png", "MS_Title13.png", "Setting_5_1.png"};
+}
 
 bool MainScreen::init() {
     if (!SceneLayer::init()) return false;
@@ -128,6 +137,12 @@ bool MainScreen::init() {
     title = createSprite(this, "MS_Title13.png", 630.55f + inset, 1200.62f);
     title->setName("title");
     title->runAction(lumi::EaseBackInOut::create(lumi::MoveTo::create(1.0f, {630.55f + inset, 537.62f})));
+
+    // The girl's atlas page is asked for at her first draw, after the splash has gone and the scene swap
+    // has let go of every picture nothing holds: the one the splash had decoded ahead is held here.
+    for (const std::string& file : pictures())
+        if (lumi::TexturePtr picture = lumi::TextureCache::getInstance()->getTextureForKey(file))
+            picturesDecodedAhead.push_back(std::move(picture));
 
     // 7.
     schedule(&MainScreen::GirlIdleAnimation);

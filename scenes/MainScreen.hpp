@@ -8,6 +8,7 @@
 // SoundAction is the voice lock: while a title or girl voice runs, no second one starts.
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Menu.hpp"
 #include "engine/render/MenuItem.hpp"
@@ -32,6 +33,10 @@ public:
 
     // The title voice and the music, 1 s after entry; the title unlocks 2.15 s after.
     void Entry_Sound();
+
+    // Every picture init() shows with the switches as they stand now (the girl's atlas page included), so
+    // that the screen before it can have them decoded ahead.
+    static std::vector<std::string> pictures();
 
 private:
     void PopupStep();
@@ -67,4 +72,5 @@ private:
     lumi::Menu* shareMenu = nullptr;
     lumi::MenuItemImage* shareButton = nullptr;
     lumi::Vec2 touchLocation;
+    std::vector<lumi::TexturePtr> picturesDecodedAhead;
 };

@@ -38,6 +38,7 @@ void AudioEngine::setClock(std::function<double()> clock) {
 double AudioEngine::now() const { return m_clock(); }
 
 bool AudioEngine::openDevice() {
+    m_openOnFirstUse = false;
     auto mixer = MixerAudioBackend::open();
     if (!mixer) {
         logLine("audio: no sound output; sounds run silently on the game clock");
@@ -47,7 +48,20 @@ bool AudioEngine::openDevice() {
     return true;
 }
 
+void AudioEngine::openDeviceOnFirstUse() { m_openOnFirstUse = true; }
+
+// Only what makes a sound opens a device waiting for its first use: before it, nothing plays that could
+// be stopped, paused or asked about.
+AudioBackend& AudioEngine::backend() {
+    if (m_openOnFirstUse) {
+        m_openOnFirstUse = false;
+        openDevice();
+    }
+    return *m_backend;
+}
+
 void AudioEngine::closeDevice() {
+    m_openOnFirstUse = false;  // a device never used is never opened
     setBackend(std::make_unique<RecordingAudioBackend>([this] { return now(); }));
 }
 
@@ -105,8 +119,8 @@ unsigned AudioEngine::playEffect(std::string_view file, bool loop) {
     c.loop = loop;
     c.length = std::max(r.length, 0.0);
     m_effectFiles[id] = std::string(file);
-    if (!r.path.empty() && !m_backend->playEffect(id, r.path, loop, r.length))
-        reportFailure(file, m_backend->lastError().c_str());
+    if (!r.path.empty() && !backend().playEffect(id, r.path, loop, r.length))
+        reportFailure(file, backend().lastError().c_str());
     return id;
 }
 
@@ -136,8 +150,8 @@ bool AudioEngine::isEffectPlaying(unsigned id) { return id != 0 && m_backend->is
 void AudioEngine::preloadEffect(std::string_view file) {
     Resolved r = resolve(file);
     record("preloadEffect", file).length = std::max(r.length, 0.0);
-    if (!r.path.empty() && !m_backend->preloadEffect(r.path, r.length))
-        reportFailure(file, m_backend->lastError().c_str());
+    if (!r.path.empty() && !backend().preloadEffect(r.path, r.length))
+        reportFailure(file, backend().lastError().c_str());
 }
 
 void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
@@ -149,7 +163,7 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
         m_backend->stopMusic();  // the old music does not go on in place of a missing one
         return;
     }
-    if (!m_backend->playMusic(r.path, loop, r.length)) reportFailure(file, m_backend->lastError().c_str());
+    if (!backend().playMusic(r.path, loop, r.length)) reportFailure(file, backend().lastError().c_str());
 }
 
 void AudioEngine::pauseBackgroundMusic() {
@@ -172,13 +186,13 @@ bool AudioEngine::isBackgroundMusicPlaying() { return m_backend->isMusicPlaying(
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = clampVolume(volume);
     record("setBackgroundMusicVolume").volume = m_musicVolume;
-    m_backend->setMusicVolume(m_musicVolume);
+    m_backend->setMusicVolume(m_musicVolume);  // a device opened later takes it over
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = clampVolume(volume);
     record("setEffectsVolume").volume = m_effectsVolume;
-    m_backend->setEffectsVolume(m_effectsVolume);
+    m_backend->setEffectsVolume(m_effectsVolume);  // a device opened later takes it over
 }
 
 }  // namespace lumi

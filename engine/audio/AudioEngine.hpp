@@ -62,6 +62,10 @@ public:
     // Switches to SDL_mixer (the sound device, else SDL's dummy driver). False, logged, when neither opens:
     // the recording backend stays. Sounds playing on the old backend end; volumes carry over.
     bool openDevice();
+    // The same, done by the first call that needs the device (a sound played, preloaded or asked about),
+    // with the same outcome and log lines: a run that plays nothing never opens or closes it, and the
+    // window's first frame never waits for it. Volumes set before then carry over.
+    void openDeviceOnFirstUse();
     // Back to the recording backend; closes the device. Call before SDL shuts down.
     void closeDevice();
     // Tests: any backend.
@@ -104,9 +108,13 @@ private:
     // Logs the first failure of each file.
     void reportFailure(std::string_view file, const char* what);
 
+    // The backend, once a device waiting for its first use has been opened.
+    AudioBackend& backend();
+
     FileUtils* m_files;
     std::function<double()> m_clock;
     std::unique_ptr<AudioBackend> m_backend;
+    bool m_openOnFirstUse = false;
     unsigned m_nextId = 1;
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;

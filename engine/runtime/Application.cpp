@@ -424,7 +424,9 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
             return 2;
         }
         impl.presenter = FramePresenter::createForWindow(*impl.window);
-        AudioEngine::getInstance()->openDevice();
+        // The sound device opens with the first sound: the first frame never waits for it, and a run
+        // that plays nothing does not wait for it to close either (tens of milliseconds on some drivers).
+        AudioEngine::getInstance()->openDeviceOnFirstUse();
     } else {
         // Headless: render targets and screenshots still get real pixels, from an off-screen device made
         // the first time they are needed.

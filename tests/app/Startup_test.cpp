@@ -73,9 +73,11 @@ TEST(Startup, WithoutASoundDeviceItSaysSoInOneLine) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the suite runs under xvfb-run)";
     const std::string dir = makeTempDirectory("lumi_nosound");
     lumi::test::TempFolder cleanup(dir);
-    // ALSA is what SDL tries on a machine without a sound server; with no card it fails.
-    ShellRun run = shell("SDL_AUDIODRIVER=alsa '" + binaryDir() +
-                             "/lumivessa' --frames 3 --no-analytics --data-dir '" + dir + "/data'",
+    // ALSA is what SDL tries on a machine without a sound server; with no card it fails. The device opens
+    // with the first sound: the splash's play button makes one.
+    std::ofstream(dir + "/script.txt") << "wait 0.5\ntapnode playButton\nwait 0.2\nquit\n";
+    ShellRun run = shell("SDL_AUDIODRIVER=alsa '" + binaryDir() + "/lumivessa' --replay '" + dir +
+                             "/script.txt' --no-analytics --data-dir '" + dir + "/data'",
                          dir);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     if (run.stderrText.find("playing through sdl_mixer (alsa)") != std::string::npos)

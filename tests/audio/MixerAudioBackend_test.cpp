@@ -76,5 +76,61 @@ TEST_F(MixerAudioBackendTest, PlaysStopsAndFailsSoftlyOnTheDevice) {
     EXPECT_EQ(audio.getEffectsVolume(), 0.0f);
 }
 
+TEST_F(MixerAudioBackendTest, ADeviceOpenedOnFirstUseOpensWithTheFirstSoundOnly) {
+    {
+        AudioEngine audio(&files);
+        audio.openDeviceOnFirstUse();
+        audio.setEffectsVolume(0.25f);
+        audio.pauseAllEffects();
+        audio.resumeAllEffects();
+        audio.stopAllEffects();
+        audio.stopBackgroundMusic();
+        EXPECT_FALSE(audio.isEffectPlaying(1));
+        EXPECT_STREQ(audio.getBackendName(), "recording");
+        unsigned id = audio.playEffect("click.wav", true);
+        EXPECT_NE(std::string(audio.getBackendName()).find("sdl_mixer"), std::string::npos);
+        EXPECT_TRUE(audio.isEffectPlaying(id));
+        EXPECT_EQ(audio.getEffectsVolume(), 0.25f);
+        audio.closeDevice();
+        EXPECT_STREQ(audio.getBackendName(), "recording");
+    }
+    AudioEngine unused(&files);
+    unused.openDeviceOnFirstUse();
+    unused.closeDevice();
+    unused.stopAllEffects();  // after the close nothing opens it any more
+    unused.playEffect("click.wav");
+    EXPECT_STREQ(unused.getBackendName(), "recording");
+}
+
+// The first play of a sound decodes it on the backend's loader thread; what the engine sees of it holds at
+// once: it plays, a stop or a pause takes it as it takes a started effect, and a later play of the same
+// file (decoded or still decoding) plays too.
+TEST_F(MixerAudioBackendTest, AFirstPlayDecodingAheadCountsAsPlayingAndObeysStopAndPause) {
+    AudioEngine audio(&files);
+    ASSERT_TRUE(audio.openDevice());
+    unsigned first = audio.playEffect("LET'S HEAR IT .mp3", true);
+    unsigned second = audio.playEffect("LET'S HEAR IT .mp3", true);
+    unsigned stopped = audio.playEffect("one second.mp3", true);
+    EXPECT_TRUE(audio.isEffectPlaying(first));
+    EXPECT_TRUE(audio.isEffectPlaying(second));
+    audio.stopEffect(stopped);
+    EXPECT_FALSE(audio.isEffectPlaying(stopped));
+    audio.pauseAllEffects();
+    EXPECT_TRUE(audio.isEffectPlaying(first));  // held, as a started effect is
+    audio.resumeAllEffects();
+    EXPECT_TRUE(audio.isEffectPlaying(second));
+    audio.preloadEffect("one second.mp3");
+    unsigned after = audio.playEffect("one second.mp3", true);  // decoded by the preload: starts here
+    EXPECT_TRUE(audio.isEffectPlaying(after));
+    audio.stopAllEffects();
+    EXPECT_FALSE(audio.isEffectPlaying(first));
+    EXPECT_FALSE(audio.isEffectPlaying(second));
+    EXPECT_FALSE(audio.isEffectPlaying(after));
+    // Closing while a decode may still run: the loader finishes it and stops before the device closes.
+    audio.playEffect("click.wav");
+    audio.closeDevice();
+    EXPECT_EQ(test::countLogLines("audio: cannot play"), 0);
+}
+
 }  // namespace
 }  // namespace lumi

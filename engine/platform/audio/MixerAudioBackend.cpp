@@ -6,7 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -75,6 +82,13 @@ bool openDevice(std::string& error) {
 }  // namespace
 
 struct MixerAudioBackend::Impl {
+    // The loader thread decodes effects heard for the first time and starts their plays; everything
+    // below is shared with it under `mutex`. SDL_mixer's own calls lock the audio device themselves.
+    std::mutex mutex;
+    // SDL_mixer decodes an MP3 effect through its music decoders, and a decode running beside the engine
+    // thread's own mixer calls fails now and then ("Unrecognized audio format"): the loader's decode and
+    // every other mixer call made here never run at once. Taken before `mutex` when both are held.
+    std::mutex decodeMutex;
     std::string name;
     std::string lastError;
     std::unordered_map<std::string, ChunkPtr> chunks;  // by path; freed only after every channel halted
@@ -83,21 +97,42 @@ struct MixerAudioBackend::Impl {
     MusicPtr music;
     int effectsVolume = MIX_MAX_VOLUME;
 
-    Mix_Chunk* chunk(const std::string& path) {
-        auto it = chunks.find(path);
-        if (it != chunks.end()) return it->second.get();
+    // Plays waiting for their effect's first decode, in the order asked for (ids grow); a pause holds
+    // them as it holds the effects already playing.
+    struct PendingPlay {
+        std::string path;
+        bool loop = false;
+        bool held = false;
+    };
+    std::map<unsigned, PendingPlay> pendingPlays;
+    std::deque<std::string> decodeQueue;
+    std::unordered_set<std::string> decoding;
+    std::unordered_set<std::string> failedAsync;  // logged once each, as the engine does for its own
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread loader;
+
+    // Decodes a file into a chunk; nothing (and `error` says why) when it is no playable sound. Touches
+    // nothing shared.
+    static ChunkPtr decode(const std::string& path, std::string& error) {
         // We close the file ourselves: SDL_mixer 2.6 leaks it when it cannot tell the format.
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
         if (!file) {
-            lastError = SDL_GetError();
+            error = SDL_GetError();
             return nullptr;
         }
         ChunkPtr c(Mix_LoadWAV_RW(file, 0));
         SDL_RWclose(file);
-        if (!c) {
-            lastError = Mix_GetError();
-            return nullptr;
-        }
+        if (!c) error = Mix_GetError();
+        return c;
+    }
+
+    // The cached chunk, decoded here when it is not cached yet. Caller holds `mutex`.
+    Mix_Chunk* chunk(const std::string& path) {
+        auto it = chunks.find(path);
+        if (it != chunks.end()) return it->second.get();
+        ChunkPtr c = decode(path, lastError);
+        if (!c) return nullptr;
         return chunks.emplace(path, std::move(c)).first->second.get();
     }
 
@@ -120,6 +155,72 @@ struct MixerAudioBackend::Impl {
             ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
         }
         return ch;
+    }
+
+    // Starts effect `id` on a channel; false when none could take it. Caller holds `mutex`.
+    bool start(unsigned id, Mix_Chunk* c, bool loop) {
+        int ch = startOnFreeChannel(c, loop);
+        if (ch < 0) {
+            lastError = Mix_GetError();
+            return false;
+        }
+        Mix_Volume(ch, effectsVolume);
+        if (ch >= static_cast<int>(channelOwner.size())) channelOwner.resize(static_cast<size_t>(ch) + 1, 0);
+        if (unsigned previous = channelOwner[ch]) channelOf.erase(previous);
+        channelOwner[ch] = id;
+        channelOf[id] = ch;
+        return true;
+    }
+
+    // Queues the first decode of `path` for the loader thread (started with the first one).
+    void decodeLater(const std::string& path) {
+        if (!decoding.insert(path).second) return;
+        decodeQueue.push_back(path);
+        if (!loader.joinable()) loader = std::thread([this] { loadEffects(); });
+        wake.notify_one();
+    }
+
+    void loadEffects() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !decodeQueue.empty(); });
+            if (stopping) return;
+            const std::string path = std::move(decodeQueue.front());
+            decodeQueue.pop_front();
+            lock.unlock();
+            std::string error;
+            ChunkPtr decoded;
+            {
+                std::lock_guard decodeLock(decodeMutex);
+                decoded = decode(path, error);
+            }
+            lock.lock();
+            decoding.erase(path);
+            Mix_Chunk* c = decoded.get();
+            if (decoded)
+                chunks.emplace(path, std::move(decoded));
+            else if (failedAsync.insert(path).second)
+                logLine("audio: cannot play \"%s\" (%s); its calls stay silent",
+                        std::filesystem::path(path).filename().string().c_str(), error.c_str());
+            for (auto it = pendingPlays.begin(); it != pendingPlays.end();) {
+                if (it->second.path != path) {
+                    ++it;
+                    continue;
+                }
+                if (c && start(it->first, c, it->second.loop) && it->second.held) Mix_Pause(channelOf[it->first]);
+                it = pendingPlays.erase(it);
+            }
+        }
+    }
+
+    void stopLoader() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            pendingPlays.clear();
+        }
+        wake.notify_all();
+        if (loader.joinable()) loader.join();
     }
 };
 
@@ -156,6 +257,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
 MixerAudioBackend::MixerAudioBackend(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 MixerAudioBackend::~MixerAudioBackend() {
+    m_impl->stopLoader();  // a decode under way finishes first
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     m_impl->music.reset();
@@ -168,28 +270,39 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 const char* MixerAudioBackend::name() const { return m_impl->name.c_str(); }
-std::string MixerAudioBackend::lastError() const { return m_impl->lastError; }
+std::string MixerAudioBackend::lastError() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->lastError;
+}
 
-bool MixerAudioBackend::preloadEffect(const std::string& path, double) { return m_impl->chunk(path) != nullptr; }
+bool MixerAudioBackend::preloadEffect(const std::string& path, double) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->chunk(path) != nullptr;
+}
 
-bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, double) {
-    Mix_Chunk* c = m_impl->chunk(path);
-    if (!c) return false;
-    int ch = m_impl->startOnFreeChannel(c, loop);
-    if (ch < 0) {
-        m_impl->lastError = Mix_GetError();
-        return false;
+bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, double lengthSeconds) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
+    auto cached = m_impl->chunks.find(path);
+    if (cached != m_impl->chunks.end()) return m_impl->start(id, cached->second.get(), loop);
+    // A voice line takes several milliseconds to decode: the first play of a file the engine could
+    // measure (so a sound file) decodes on the loader thread and starts when done, a fraction of a
+    // mixing buffer later. It counts as playing meanwhile. Anything else is tried here and now, so that a
+    // file that is no sound fails in this call, with its one log line from the engine.
+    if (lengthSeconds < 0 || m_impl->failedAsync.count(path)) {
+        Mix_Chunk* c = m_impl->chunk(path);
+        return c && m_impl->start(id, c, loop);
     }
-    Mix_Volume(ch, m_impl->effectsVolume);
-    if (ch >= static_cast<int>(m_impl->channelOwner.size()))
-        m_impl->channelOwner.resize(static_cast<size_t>(ch) + 1, 0);
-    if (unsigned previous = m_impl->channelOwner[ch]) m_impl->channelOf.erase(previous);
-    m_impl->channelOwner[ch] = id;
-    m_impl->channelOf[id] = ch;
+    m_impl->pendingPlays[id] = {path, loop, false};
+    m_impl->decodeLater(path);
     return true;
 }
 
 void MixerAudioBackend::stopEffect(unsigned id) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->pendingPlays.erase(id);
     int ch = m_impl->channelFor(id);
     if (ch >= 0) {
         Mix_HaltChannel(ch);
@@ -199,24 +312,47 @@ void MixerAudioBackend::stopEffect(unsigned id) {
 }
 
 void MixerAudioBackend::stopAllEffects() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->pendingPlays.clear();
     Mix_HaltChannel(-1);
     std::fill(m_impl->channelOwner.begin(), m_impl->channelOwner.end(), 0u);
     m_impl->channelOf.clear();
 }
 
-void MixerAudioBackend::pauseAllEffects() { Mix_Pause(-1); }
-void MixerAudioBackend::resumeAllEffects() { Mix_Resume(-1); }
+void MixerAudioBackend::pauseAllEffects() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
+    for (auto& [id, play] : m_impl->pendingPlays) play.held = true;
+    Mix_Pause(-1);
+}
+
+void MixerAudioBackend::resumeAllEffects() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
+    for (auto& [id, play] : m_impl->pendingPlays) play.held = false;
+    Mix_Resume(-1);
+}
 
 bool MixerAudioBackend::isEffectPlaying(unsigned id) {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (m_impl->pendingPlays.count(id)) return true;
+    }
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
     int ch = m_impl->channelFor(id);
     return ch >= 0 && Mix_Playing(ch) != 0;
 }
 
 bool MixerAudioBackend::playMusic(const std::string& path, bool loop, double) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
     MusicPtr next(Mix_LoadMUS(path.c_str()));
     if (!next) {
         m_impl->lastError = Mix_GetError();
-        stopMusic();  // as with a missing file, the old music does not go on in its place
+        Mix_HaltMusic();  // as with a missing file, the old music does not go on in its place
+        m_impl->music.reset();
         return false;
     }
     Mix_HaltMusic();  // the old music must stop before it is freed
@@ -229,19 +365,37 @@ bool MixerAudioBackend::playMusic(const std::string& path, bool loop, double) {
     return true;
 }
 
-void MixerAudioBackend::pauseMusic() { Mix_PauseMusic(); }
-void MixerAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
+void MixerAudioBackend::pauseMusic() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    Mix_PauseMusic();
+}
+
+void MixerAudioBackend::resumeMusic() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    Mix_ResumeMusic();
+}
 
 void MixerAudioBackend::stopMusic() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
     Mix_HaltMusic();
     m_impl->music.reset();
 }
 
-bool MixerAudioBackend::isMusicPlaying() { return m_impl->music && Mix_PlayingMusic() != 0; }
+bool MixerAudioBackend::isMusicPlaying() {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->music && Mix_PlayingMusic() != 0;
+}
 
-void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixVolume(volume)); }
+void MixerAudioBackend::setMusicVolume(float volume) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    Mix_VolumeMusic(toMixVolume(volume));
+}
 
 void MixerAudioBackend::setEffectsVolume(float volume) {
+    std::lock_guard decodeLock(m_impl->decodeMutex);
+    std::lock_guard lock(m_impl->mutex);
     m_impl->effectsVolume = toMixVolume(volume);
     Mix_Volume(-1, m_impl->effectsVolume);
 }

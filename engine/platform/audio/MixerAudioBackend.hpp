@@ -3,7 +3,9 @@
 //
 // open() uses the machine's sound device; when none opens it retries with SDL's dummy driver (which plays
 // in real time into nothing), and gives nothing (logged) when that fails too. The backend owns SDL's audio
-// subsystem while it lives: destroy it before SDL_Quit. Main thread only.
+// subsystem while it lives: destroy it before SDL_Quit. Called from the engine thread only; the first play
+// of a sound file decodes it on a loader thread of the backend's own (it counts as playing meanwhile and
+// starts when decoded), so that a voice line heard for the first time does not hold up a frame.
 
 #include <memory>
 #include <string>
