@@ -8,14 +8,9 @@
 //   build/release/bench/bench_Game        (./scripts/bench runs every benchmark and writes the table)
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.hpp"
 #include "app/AppDelegate.hpp"
 #include "app/GameGlobals.hpp"
 #include "app/SplashActivity.hpp"
@@ -40,8 +36,6 @@
 #include "engine/storage/UserDefault.hpp"
 #include "scenes/Navigation.hpp"
 #include "tests/monkey/MonkeyScript.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -67,14 +61,8 @@ std::string scratch(const std::string& name) {
     return dir.string();
 }
 
-struct ChildRun {
-    int exitCode = -1;
-    double wallSeconds = 0;
-    long peakRssKb = 0;
-};
-
 // Runs the game headless in a child process with these extra arguments; stdout and stderr go nowhere.
-ChildRun runGameProcess(const std::vector<std::string>& extra) {
+bench::ChildRun runGameProcess(const std::vector<std::string>& extra) {
     static int runs = 0;  // each run starts from an empty data directory, like a fresh install
     std::vector<std::string> args = {gameBinary(),
                                      "--headless",
@@ -84,26 +72,7 @@ ChildRun runGameProcess(const std::vector<std::string>& extra) {
                                      "--data-dir",
                                      scratch("data" + std::to_string(runs++))};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.peakRssKb = usage.ru_maxrss;
-    }
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&files);
-    return run;
+    return bench::runChild(args);
 }
 
 // Three simulated minutes of the monkey (random input and a tour of every scene built so far, see
@@ -322,8 +291,8 @@ void BM_HeadlessMonkey(benchmark::State& state) {
     double simulated = 0, wall = 0;
     long peak = runGameProcess({"--replay", dir + "/monkey_shot.txt"}).peakRssKb;
     for (auto _ : state) {
-        ChildRun run = runGameProcess({"--replay", dir + "/monkey.txt", "--dump", dir + "/dump.json"});
-        if (run.exitCode != 0) state.SkipWithError("the monkey's run did not finish");
+        bench::ChildRun run = runGameProcess({"--replay", dir + "/monkey.txt", "--dump", dir + "/dump.json"});
+        if (!run.ok()) state.SkipWithError("the monkey's run did not finish");
         std::ifstream in(dir + "/dump.json");
         auto d = nlohmann::json::parse(in, nullptr, false);
         if (d.is_object()) simulated += d.value("time", 0.0);

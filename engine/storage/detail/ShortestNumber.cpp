@@ -25,7 +25,11 @@ std::string shortestNumberText(double value) {
     const int count = static_cast<int>(digits.size());
 
     std::string scientific = digits.substr(0, 1);
-    if (count > 1) scientific += "." + digits.substr(1);
+    if (count > 1) {
+        // Appended in two steps: GCC 12's -Wrestrict misfires on "." + substr at -O2.
+        scientific += '.';
+        scientific.append(digits, 1);
+    }
     const int absExp = exponent < 0 ? -exponent : exponent;
     scientific += exponent < 0 ? "e-" : "e+";
     if (absExp < 10) scientific += "0";
