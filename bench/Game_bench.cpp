@@ -28,10 +28,14 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/particles/ParticleSystem.hpp"
 #include "engine/platform/GpuDevice.hpp"
 #include "engine/platform/RawQuadBatch.hpp"
+#include "engine/render/Label.hpp"
+#include "engine/render/ProgressTimer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/skeleton/SkeletonAnimation.hpp"
 #include "engine/storage/FileUtils.hpp"
 #include "engine/storage/UserDefault.hpp"
 #include "scenes/Navigation.hpp"
@@ -152,6 +156,19 @@ size_t countNodes(const lumi::Node* node) {
     for (const auto& c : node->getChildren()) n += countNodes(c.get());
     return n;
 }
+
+// What a scene is drawn from: its visible labels, skeletons, particle systems and meters.
+struct NodeKinds {
+    int labels = 0, skeletons = 0, particles = 0, meters = 0;
+    void count(const lumi::Node* node) {
+        if (!node->isVisible()) return;
+        labels += dynamic_cast<const lumi::Label*>(node) != nullptr;
+        skeletons += dynamic_cast<const lumi::SkeletonAnimation*>(node) != nullptr;
+        particles += dynamic_cast<const lumi::ParticleSystem*>(node) != nullptr;
+        meters += dynamic_cast<const lumi::ProgressTimer*>(node) != nullptr;
+        for (const auto& c : node->getChildren()) count(c.get());
+    }
+};
 
 // The scene with the most nodes after five settled seconds, left running.
 std::string runBusiestScene() {
@@ -276,6 +293,13 @@ void BM_BusiestSceneDrawOverRaw(benchmark::State& state) {
     state.counters["triangles"] = double(raw.triangles);
     state.counters["raw_batches"] = double(raw.batches.size());
     state.counters["batches"] = double(lumi::Renderer::getInstance().lastFrameStats().batches);
+    // The twin holds the batches of everything the scene shows, not only its sprites.
+    NodeKinds kinds;
+    kinds.count(scene);
+    state.counters["labels"] = kinds.labels;
+    state.counters["skeletons"] = kinds.skeletons;
+    state.counters["particle_systems"] = kinds.particles;
+    state.counters["meters"] = kinds.meters;
 }
 BENCHMARK(BM_BusiestSceneDrawOverRaw)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -13,4 +13,10 @@ void useMappedLargeBuffers() {
 #endif
 }
 
+void returnFreeHeapPages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace lumi

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/AppConfig.hpp"
@@ -402,7 +403,15 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     // The game writes the settings through after every change; the file itself is written once, at the
     // end of the frame that changed it.
     UserDefault::getInstance()->setCoalescedWrites(true);
-    director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
+    // A scene change frees the old scene's small blocks all through the heap, and glibc keeps their pages;
+    // a window hands them back at the end of the frame of each swap (a millisecond or two), so a long run
+    // does not grow with every change. Headless runs draw nothing and keep their speed.
+    static bool swapped = false;
+    if (!m_options.headless) director->addSceneSwapListener([] { swapped = true; });
+    director->setEndOfFrameHook([] {
+        UserDefault::getInstance()->writePendingChanges();
+        if (std::exchange(swapped, false)) returnFreeHeapPages();
+    });
 #ifdef LUMI_WEB
     // In the page the data directory is memory until it is copied to the browser's storage: after every
     // write, so a reload or a closed tab loses nothing.

@@ -89,7 +89,11 @@ FIGURES = {
                                    ("draw / raw batch", "ratio", "<= 1.2"),
                                    ("batches the renderer sent", "batches", ""),
                                    ("batches in the raw twin", "raw_batches", ""),
-                                   ("triangles in the raw twin", "triangles", "")],
+                                   ("triangles in the raw twin", "triangles", ""),
+                                   ("visible labels in the scene", "labels", ""),
+                                   ("visible skeletons", "skeletons", ""),
+                                   ("visible particle systems", "particle_systems", ""),
+                                   ("visible meters", "meters", "")],
     "BM_OursOverRaw": [("2,000 sprites: renderer / raw batch", "ratio", "<= 1.2")],
     "BM_HeadlessMonkey": [("headless speed, x real time", "realtime_x", ">= 500"),
                           ("headless peak RSS with a screenshot, MB", "headless_peak_rss_mb", "")],
@@ -114,7 +118,7 @@ def members(family, names):
 
 def shown(value):
     if isinstance(value, float) and not value.is_integer():
-        return f"{value:.3f}" if abs(value) < 100 else f"{value:.0f}"
+        return f"{value:.3f}" if abs(value) < 100 else f"{value:.1f}"
     return f"{value:.0f}"
 
 
@@ -177,7 +181,7 @@ def main(argv):
         i += 1
 
     print(f"Machine: {cores} cores (nproc).\n")
-    print("| Goal | Measured | Goal | |")
+    print("| Goal | Measured | Wanted | |")
     print("|---|---|---|---|")
     for goal in GOALS:
         print("| " + " | ".join(goal_row(goal, results, offered)) + " |")

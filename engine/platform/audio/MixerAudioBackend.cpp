@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,10 @@ constexpr int kFrequency = 44100;
 constexpr int kChunkSamples = 1024;  // ~23 ms: short enough for tap sounds to feel immediate
 constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 256;
+// Decoded effects kept for playing again: about 47 s of 44.1 kHz stereo, more than one scene's voice lines
+// and its tap sounds. A run through every level decodes over 20 MB of them; the least recently used ones
+// that are not playing go when a new one passes this (a later play decodes it again).
+constexpr size_t kClipBudgetBytes = 8u << 20;
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
@@ -77,15 +82,26 @@ bool openDevice(std::string& error) {
 struct MixerAudioBackend::Impl {
     std::string name;
     std::string lastError;
-    std::unordered_map<std::string, ChunkPtr> chunks;  // by path; freed only after every channel halted
-    std::vector<unsigned> channelOwner;                // effect id per channel, 0 = free
-    std::unordered_map<unsigned, int> channelOf;       // effect id -> channel
+    struct Clip {
+        ChunkPtr chunk;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+    std::unordered_map<std::string, Clip> chunks;  // by path; freed only when no channel plays them
+    size_t clipBytes = 0;
+    size_t clipBudget = kClipBudgetBytes;
+    uint64_t uses = 0;
+    std::vector<unsigned> channelOwner;           // effect id per channel, 0 = free
+    std::unordered_map<unsigned, int> channelOf;  // effect id -> channel
     MusicPtr music;
     int effectsVolume = MIX_MAX_VOLUME;
 
     Mix_Chunk* chunk(const std::string& path) {
         auto it = chunks.find(path);
-        if (it != chunks.end()) return it->second.get();
+        if (it != chunks.end()) {
+            it->second.lastUse = ++uses;
+            return it->second.chunk.get();
+        }
         // We close the file ourselves: SDL_mixer 2.6 leaks it when it cannot tell the format.
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
         if (!file) {
@@ -98,7 +114,35 @@ struct MixerAudioBackend::Impl {
             lastError = Mix_GetError();
             return nullptr;
         }
-        return chunks.emplace(path, std::move(c)).first->second.get();
+        Mix_Chunk* loaded = c.get();
+        const size_t bytes = loaded->alen;
+        chunks.emplace(path, Clip{std::move(c), bytes, ++uses});
+        clipBytes += bytes;
+        releaseClipsOverBudget(loaded);
+        return loaded;
+    }
+
+    // Paused channels count as playing.
+    bool isPlaying(const Mix_Chunk* c) const {
+        for (int ch = 0; ch < static_cast<int>(channelOwner.size()); ++ch)
+            if (Mix_Playing(ch) != 0 && Mix_GetChunk(ch) == c) return true;
+        return false;
+    }
+
+    // The least recently used clips go until the cache is within its budget, except `keep` and clips a
+    // channel plays (freeing one would cut it off); it may stay over while they play.
+    void releaseClipsOverBudget(const Mix_Chunk* keep) {
+        while (clipBytes > clipBudget) {
+            auto oldest = chunks.end();
+            for (auto it = chunks.begin(); it != chunks.end(); ++it) {
+                const Mix_Chunk* c = it->second.chunk.get();
+                if (c == keep || (oldest != chunks.end() && it->second.lastUse > oldest->second.lastUse)) continue;
+                if (!isPlaying(c)) oldest = it;
+            }
+            if (oldest == chunks.end()) return;
+            clipBytes -= oldest->second.bytes;
+            chunks.erase(oldest);
+        }
     }
 
     // The channel still playing effect `id`, or -1 when its channel has moved on to another effect.
@@ -169,6 +213,13 @@ MixerAudioBackend::~MixerAudioBackend() {
 
 const char* MixerAudioBackend::name() const { return m_impl->name.c_str(); }
 std::string MixerAudioBackend::lastError() const { return m_impl->lastError; }
+
+void MixerAudioBackend::setClipBudget(size_t bytes) {
+    m_impl->clipBudget = bytes;
+    m_impl->releaseClipsOverBudget(nullptr);
+}
+
+size_t MixerAudioBackend::decodedClipBytes() const { return m_impl->clipBytes; }
 
 bool MixerAudioBackend::preloadEffect(const std::string& path, double) { return m_impl->chunk(path) != nullptr; }
 
