@@ -4,9 +4,12 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 
 extern char** environ;
 
@@ -16,6 +19,27 @@ namespace {
 std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
 double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
+
+// The go-between of Peak::Own: forks the program from its own small memory, waits for it and writes its
+// wait status and rusage to the file named first; exits as the program did.
+constexpr const char* kOwnPeakRunner = R"(import os, sys
+pid = os.fork()
+if pid == 0:
+    try:
+        os.execvp(sys.argv[2], sys.argv[2:])
+    finally:
+        os._exit(127)
+_, status, usage = os.wait4(pid, 0)
+with open(sys.argv[1], "w") as out:
+    out.write("%d %d %.6f %.6f" % (status, usage.ru_maxrss, usage.ru_utime, usage.ru_stime))
+code = os.waitstatus_to_exitcode(status)
+sys.exit(code if code >= 0 else 128 - code)
+)";
+
+std::string temporaryReport() {
+    static int runs = 0;
+    return "/tmp/lumi_child_" + std::to_string(::getpid()) + "_" + std::to_string(runs++) + ".txt";
+}
 
 }  // namespace
 
@@ -32,12 +56,14 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& base,
 }
 
 ChildRun runChild(const std::vector<std::string>& programArgs, const std::vector<std::string>& overrides,
-                  const std::string& cores) {
+                  const std::string& cores, Peak peak) {
     ChildRun run;
+    if (programArgs.empty()) return run;
     std::vector<std::string> args;
-    if (!cores.empty()) args = {"taskset", "-c", cores};
+    const std::string report = peak == Peak::Own ? temporaryReport() : std::string();
+    if (peak == Peak::Own) args = {"python3", "-c", kOwnPeakRunner, report};
+    if (!cores.empty()) args.insert(args.end(), {"taskset", "-c", cores});
     args.insert(args.end(), programArgs.begin(), programArgs.end());
-    if (args.empty()) return run;
 
     std::vector<std::string> inherited;
     for (char** e = environ; *e; ++e) inherited.emplace_back(*e);
@@ -71,6 +97,16 @@ ChildRun runChild(const std::vector<std::string>& programArgs, const std::vector
     }
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&files);
+    if (peak == Peak::Own) {
+        // The figures are the program's, from the go-between's report; none when it did not get that far.
+        std::ifstream in(report);
+        int status = 0;
+        if (run.started && in >> status >> run.peakRssKb >> run.userSeconds >> run.systemSeconds)
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        else
+            run.exitCode = -1, run.peakRssKb = 0, run.userSeconds = run.systemSeconds = 0;
+        std::remove(report.c_str());
+    }
     return run;
 }
 

@@ -1,14 +1,19 @@
 #pragma once
-// One program run in a child process, measured from outside: its exit status, wall time, CPU times and its
-// own peak RSS (from wait4's rusage of that very process, so neither the benchmark nor anything else that
-// runs at the time is counted).
+// One program run in a child process, measured from outside: its exit status, wall time, CPU times and
+// peak RSS (wait4's rusage of that very process).
 //
 //   ChildRun run = runChild({"lumivessa", "--frames", "1"}, {"SDL_AUDIODRIVER=dummy"});
 //   ChildRun pinned = runChild({...}, {}, "0,1");   // under taskset, on cores 0 and 1
+//   ChildRun own = runChild({...}, {}, "", Peak::Own);
 //
 // args[0] is looked up in PATH. `env` entries ("NAME=value") replace this process's variables of the same
 // name, the rest are inherited. Output goes to /dev/null. With `cores`, taskset execs the program in the
 // same process, so the figures are still the program's.
+//
+// A spawned child starts in its parent's memory until it execs, and Linux carries that memory's high-water
+// mark over the exec into the child's peak: a plain spawn reports at least the benchmark's own peak. With
+// Peak::Own the program is started from a small go-between (python3, about 10 MB, forking it), so the peak
+// is the program's own whatever the benchmark holds; it costs some 30 ms of start.
 
 #include <string>
 #include <vector>
@@ -27,9 +32,11 @@ struct ChildRun {
     double cpuSeconds() const { return userSeconds + systemSeconds; }
 };
 
+enum class Peak { IncludingTheCaller, Own };
+
 // `cores` is a taskset core list ("0,1"); empty: not pinned.
 ChildRun runChild(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                  const std::string& cores = {});
+                  const std::string& cores = {}, Peak peak = Peak::IncludingTheCaller);
 
 // The environment `base` with `overrides` ("NAME=value") put in place of the variables of the same name.
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& base,

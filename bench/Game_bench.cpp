@@ -66,7 +66,9 @@ std::string scratch(const std::string& name) {
 }
 
 // Runs the game headless in a child process with these extra arguments; stdout and stderr go nowhere.
-bench::ChildRun runGameProcess(const std::vector<std::string>& extra) {
+// Peak::Own when its memory peak is wanted (this process holds a whole game of its own).
+bench::ChildRun runGameProcess(const std::vector<std::string>& extra,
+                               bench::Peak peak = bench::Peak::IncludingTheCaller) {
     static int runs = 0;  // each run starts from an empty data directory, like a fresh install
     std::vector<std::string> args = {gameBinary(),
                                      "--headless",
@@ -76,7 +78,7 @@ bench::ChildRun runGameProcess(const std::vector<std::string>& extra) {
                                      "--data-dir",
                                      scratch("data" + std::to_string(runs++))};
     args.insert(args.end(), extra.begin(), extra.end());
-    return bench::runChild(args);
+    return bench::runChild(args, {}, {}, peak);
 }
 
 // Three simulated minutes of the monkey (random input and a tour of every scene built so far, see
@@ -313,7 +315,7 @@ void BM_HeadlessMonkey(benchmark::State& state) {
     // For profiling the game by hand on exactly this input: LUMI_BENCH_MONKEY_SCRIPT=/tmp/m.txt
     if (const char* keep = std::getenv("LUMI_BENCH_MONKEY_SCRIPT")) std::ofstream(keep) << script;
     double simulated = 0, wall = 0;
-    long peak = runGameProcess({"--replay", dir + "/monkey_shot.txt"}).peakRssKb;
+    const long peak = runGameProcess({"--replay", dir + "/monkey_shot.txt"}, bench::Peak::Own).peakRssKb;
     for (auto _ : state) {
         bench::ChildRun run = runGameProcess({"--replay", dir + "/monkey.txt", "--dump", dir + "/dump.json"});
         if (!run.ok()) state.SkipWithError("the monkey's run did not finish");
@@ -321,7 +323,6 @@ void BM_HeadlessMonkey(benchmark::State& state) {
         auto d = nlohmann::json::parse(in, nullptr, false);
         if (d.is_object()) simulated += d.value("time", 0.0);
         wall += run.wallSeconds;
-        peak = std::max(peak, run.peakRssKb);
         state.SetIterationTime(run.wallSeconds);
     }
     state.counters["realtime_x"] = wall > 0 ? simulated / wall : 0;

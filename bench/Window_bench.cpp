@@ -196,7 +196,7 @@ const Tour& mainTour() {
     // The dump is written at exit (its sound record says which levels were played to the end).
     ChildRun run = bench::runChild(gameArgs({"--replay", dir + "/tour.txt", "--frame-times", dir + "/frames.tsv",
                                              "--dump", dir + "/dump.json"}),
-                                   {"SDL_AUDIODRIVER=dummy"});
+                                   {"SDL_AUDIODRIVER=dummy"}, {}, bench::Peak::Own);
     tour.ok = run.ok();
     tour.peakRssKb = run.peakRssKb;
     tour.seconds = run.wallSeconds;

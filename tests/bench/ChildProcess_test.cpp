@@ -56,16 +56,16 @@ TEST(ChildProcess, PinsTheProgramItselfToTheGivenCores) {
     EXPECT_TRUE(run.ok());
 }
 
-TEST(ChildProcess, PeakMemoryAndCpuAreTheChildsOwn) {
-    // 96 MB written by the child; this process stays small.
-    const ChildRun big = runChild({"python3", "-c", "b = bytearray(b'x' * (96 << 20)); print(len(b))"});
+// Holds `mb` megabytes written, then exits with `code`.
+std::vector<std::string> holding(int mb, int code = 0) {
+    return {"python3", "-c",
+            "import sys; b = b'x' * (" + std::to_string(mb) + " << 20); sys.exit(" + std::to_string(code) + ")"};
+}
+
+TEST(ChildProcess, ReportsTheChildsPeakMemoryAndCpu) {
+    const ChildRun big = runChild(holding(96));
     ASSERT_TRUE(big.ok());
     EXPECT_GT(big.peakRssKb, 96L * 1024);
-    const ChildRun small = runChild({"sh", "-c", "exit 0"});
-    EXPECT_LT(small.peakRssKb, 32L * 1024);
-    rusage self{};
-    ::getrusage(RUSAGE_SELF, &self);
-    EXPECT_LT(self.ru_maxrss, 64L * 1024);
     // Its CPU time is counted, not only the wall time.
     const ChildRun busy = runChild({"python3", "-c", "sum(i * i for i in range(3_000_000))"});
     ASSERT_TRUE(busy.ok());
@@ -73,10 +73,37 @@ TEST(ChildProcess, PeakMemoryAndCpuAreTheChildsOwn) {
     EXPECT_GE(busy.wallSeconds, busy.userSeconds * 0.5);
 }
 
-TEST(ChildProcess, PinnedRunsStillReportTheProgramsPeak) {
-    const ChildRun run = runChild({"python3", "-c", "b = bytearray(b'x' * (64 << 20))"}, {}, "0");
-    ASSERT_TRUE(run.ok());
-    EXPECT_GT(run.peakRssKb, 64L * 1024);
+// A plain spawn's child inherits the caller's high-water mark; Peak::Own leaves it out.
+TEST(ChildProcess, TheOwnPeakLeavesOutTheCallersMemory) {
+    std::vector<char> callerHolds(160u << 20, 'x');
+    for (size_t i = 0; i < callerHolds.size(); i += 4096) callerHolds[i] = char(i);
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    ASSERT_GT(self.ru_maxrss, 160L * 1024);
+
+    EXPECT_GE(runChild({"sh", "-c", "exit 0"}).peakRssKb, 160L * 1024);  // what the spawn alone reports
+    struct Case {
+        std::vector<std::string> args;
+        std::string cores;
+        int exitCode;
+        long atLeastKb, belowKb;
+    };
+    const Case cases[] = {
+        {{"sh", "-c", "exit 0"}, "", 0, 1, 32L * 1024},
+        {holding(64), "", 0, 64L * 1024, 120L * 1024},
+        {holding(64), "0", 0, 64L * 1024, 120L * 1024},  // pinned: still the program's own
+        {holding(8, 5), "", 5, 8L * 1024, 64L * 1024},
+        {{"sh", "-c", "kill -TERM $$"}, "", 128 + 15, 1, 32L * 1024},
+        {{"lumi-no-such-program"}, "", 127, 0, 32L * 1024},
+    };
+    for (const Case& c : cases) {
+        const ChildRun run = runChild(c.args, {}, c.cores, bench::Peak::Own);
+        const std::string name = c.args.back() + " " + c.cores;
+        EXPECT_TRUE(run.started) << name;
+        EXPECT_EQ(run.exitCode, c.exitCode) << name;
+        EXPECT_GE(run.peakRssKb, c.atLeastKb) << name;
+        EXPECT_LT(run.peakRssKb, c.belowKb) << name;
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 
 namespace {
 
-#if defined(__GLIBC__)
+// glibc's own allocator only: the sanitizers bring their own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 size_t mappedBytes() { return mallinfo2().hblkhd; }
 
 TEST(LargeBuffers, LargeBlocksStayMappedAfterEarlierOnesWereFreed) {
