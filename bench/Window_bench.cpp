@@ -2,7 +2,8 @@
 // ./scripts/bench), each figure from the game's own per-frame log (--frame-times) or its own process:
 //
 //   BM_WindowStartOverMinimal     start to the first presented frame and exit, against the smallest SDL
-//                                 program that opens the same window with the same renderer, side by side
+//                                 program that opens the same window with the same renderer, side by side,
+//                                 both with a cold GL shader cache and both with a warm one
 //   BM_WindowChangeInto/SCENE     every change into SCENE during a tour of the whole game: main-thread CPU
 //                                 of the frame that asked for it (building the scene) plus the frame that
 //                                 first shows it, and the worst frame from the request to the end of the fade
@@ -253,20 +254,38 @@ void BM_WindowStartOverMinimal(benchmark::State& state) {
     const std::vector<Frame> frames = bench::readFrameTimes(dir + "/frames.tsv");
     if (!check.ok() || frames.empty() || frames[0].screens <= 0 || frames[0].drawCpu <= 0)
         return state.SkipWithError("the game's start drew no frame in a window");
-    // Alternating runs, so a busy moment of the machine hits both alike; medians of each.
-    std::vector<double> game, minimal;
+    // Alternating runs, so a busy moment of the machine hits both alike; medians of each. Both programs get
+    // the same GL shader cache state: cold, an empty cache each run (a fresh install; the game's own data
+    // directory is fresh too), and warm, one cache each kept across runs (every later start).
+    const std::string gameWarm = scratch("warm_game_cache"), minimalWarm = scratch("warm_minimal_cache");
+    auto cache = [](const std::string& dir) { return "MESA_SHADER_CACHE_DIR=" + dir; };
+    bench::runChild({minimalBinary()}, {cache(minimalWarm)});
+    bench::runChild(gameArgs({"--frames", "1"}), {"SDL_AUDIODRIVER=dummy", cache(gameWarm)});
+    std::vector<double> game, minimal, gameW, minimalW;
+    int run = 0;
     for (auto _ : state) {
-        ChildRun m = bench::runChild({minimalBinary()});
-        ChildRun g = bench::runChild(gameArgs({"--frames", "1"}), {"SDL_AUDIODRIVER=dummy"});
-        if (!m.ok() || !g.ok()) return state.SkipWithError("a windowed start failed");
+        const std::string cold = scratch("cold_cache" + std::to_string(run++));
+        ChildRun m = bench::runChild({minimalBinary()}, {cache(cold + "/minimal")});
+        ChildRun g =
+            bench::runChild(gameArgs({"--frames", "1"}), {"SDL_AUDIODRIVER=dummy", cache(cold + "/game")});
+        ChildRun mw = bench::runChild({minimalBinary()}, {cache(minimalWarm)});
+        ChildRun gw = bench::runChild(gameArgs({"--frames", "1"}), {"SDL_AUDIODRIVER=dummy", cache(gameWarm)});
+        fs::remove_all(cold);
+        if (!m.ok() || !g.ok() || !mw.ok() || !gw.ok()) return state.SkipWithError("a windowed start failed");
         minimal.push_back(m.wallSeconds * 1e3);
         game.push_back(g.wallSeconds * 1e3);
+        minimalW.push_back(mw.wallSeconds * 1e3);
+        gameW.push_back(gw.wallSeconds * 1e3);
         state.SetIterationTime(g.wallSeconds);
     }
-    double gm = percentile(game, 0.5), mm = percentile(minimal, 0.5);
+    const double gm = percentile(game, 0.5), mm = percentile(minimal, 0.5);
+    const double gwm = percentile(gameW, 0.5), mwm = percentile(minimalW, 0.5);
     state.counters["game_ms"] = gm;
     state.counters["minimal_ms"] = mm;
     state.counters["ratio"] = mm > 0 ? gm / mm : 0;
+    state.counters["game_warm_ms"] = gwm;
+    state.counters["minimal_warm_ms"] = mwm;
+    state.counters["ratio_warm"] = mwm > 0 ? gwm / mwm : 0;
     state.counters["first_frame_screens"] = frames[0].screens;
 }
 BENCHMARK(BM_WindowStartOverMinimal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -25,8 +25,10 @@ def raw_twin_share(b):
 # One row per goal: text, the benchmarks it reads (a name, or a family "NAME/" meaning every member), the
 # figure, how members combine (the worst of them), the goal as text and its test.
 GOALS = [
-    ("start to the first presented frame in a window, / minimal SDL window program", "BM_WindowStartOverMinimal",
-     counter("ratio"), max, "<= 1.2", lambda v: v <= 1.2),
+    ("start to the first presented frame in a window, / minimal SDL window program, both shader caches cold",
+     "BM_WindowStartOverMinimal", counter("ratio"), max, "<= 1.2", lambda v: v <= 1.2),
+    ("start to the first presented frame in a window, / minimal SDL window program, both shader caches warm",
+     "BM_WindowStartOverMinimal", counter("ratio_warm"), max, "<= 1.2", lambda v: v <= 1.2),
     ("the timed start opens a window: filled screens of its first frame", "BM_WindowStartOverMinimal",
      counter("first_frame_screens"), min, "> 0", lambda v: v > 0),
     ("every scene change: building + first frame shown, main-thread CPU ms (worst scene)", "BM_WindowChangeInto/",
@@ -62,9 +64,12 @@ GOALS = [
 
 # benchmark name prefix -> (figure, counter, goal text) for the table of every figure
 FIGURES = {
-    "BM_WindowStartOverMinimal": [("window start to first frame and exit, ms", "game_ms", ""),
-                                  ("minimal SDL window program, ms", "minimal_ms", ""),
-                                  ("start / minimal program", "ratio", "<= 1.2"),
+    "BM_WindowStartOverMinimal": [("window start to first frame and exit, cold shader cache, ms", "game_ms", ""),
+                                  ("minimal SDL window program, cold shader cache, ms", "minimal_ms", ""),
+                                  ("start / minimal program, cold", "ratio", "<= 1.2"),
+                                  ("window start, warm shader cache, ms", "game_warm_ms", ""),
+                                  ("minimal SDL window program, warm shader cache, ms", "minimal_warm_ms", ""),
+                                  ("start / minimal program, warm", "ratio_warm", "<= 1.2"),
                                   ("filled screens of the first frame", "first_frame_screens", "> 0")],
     "BM_WindowChangeInto": [("change: building + first frame shown, main-thread CPU ms", "change_cpu_ms", "<= 30"),
                             ("worst frame of the change, main-thread CPU ms", "worst_frame_cpu_ms", "<= 20"),
