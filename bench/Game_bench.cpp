@@ -8,14 +8,9 @@
 //   build/release/bench/bench_Game        (./scripts/bench runs every benchmark and writes the table)
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.hpp"
 #include "app/AppDelegate.hpp"
 #include "app/GameGlobals.hpp"
 #include "app/SplashActivity.hpp"
@@ -32,16 +28,18 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/particles/ParticleSystem.hpp"
 #include "engine/platform/GpuDevice.hpp"
 #include "engine/platform/RawQuadBatch.hpp"
+#include "engine/render/Label.hpp"
+#include "engine/render/ProgressTimer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/skeleton/SkeletonAnimation.hpp"
 #include "engine/storage/FileUtils.hpp"
 #include "engine/storage/UserDefault.hpp"
 #include "scenes/Navigation.hpp"
 #include "tests/monkey/MonkeyScript.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -67,14 +65,10 @@ std::string scratch(const std::string& name) {
     return dir.string();
 }
 
-struct ChildRun {
-    int exitCode = -1;
-    double wallSeconds = 0;
-    long peakRssKb = 0;
-};
-
 // Runs the game headless in a child process with these extra arguments; stdout and stderr go nowhere.
-ChildRun runGameProcess(const std::vector<std::string>& extra) {
+// Peak::Own when its memory peak is wanted (this process holds a whole game of its own).
+bench::ChildRun runGameProcess(const std::vector<std::string>& extra,
+                               bench::Peak peak = bench::Peak::IncludingTheCaller) {
     static int runs = 0;  // each run starts from an empty data directory, like a fresh install
     std::vector<std::string> args = {gameBinary(),
                                      "--headless",
@@ -84,26 +78,7 @@ ChildRun runGameProcess(const std::vector<std::string>& extra) {
                                      "--data-dir",
                                      scratch("data" + std::to_string(runs++))};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.peakRssKb = usage.ru_maxrss;
-    }
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&files);
-    return run;
+    return bench::runChild(args, {}, {}, peak);
 }
 
 // Three simulated minutes of the monkey (random input and a tour of every scene built so far, see
@@ -183,6 +158,19 @@ size_t countNodes(const lumi::Node* node) {
     for (const auto& c : node->getChildren()) n += countNodes(c.get());
     return n;
 }
+
+// What a scene is drawn from: its visible labels, skeletons, particle systems and meters.
+struct NodeKinds {
+    int labels = 0, skeletons = 0, particles = 0, meters = 0;
+    void count(const lumi::Node* node) {
+        if (!node->isVisible()) return;
+        labels += dynamic_cast<const lumi::Label*>(node) != nullptr;
+        skeletons += dynamic_cast<const lumi::SkeletonAnimation*>(node) != nullptr;
+        particles += dynamic_cast<const lumi::ParticleSystem*>(node) != nullptr;
+        meters += dynamic_cast<const lumi::ProgressTimer*>(node) != nullptr;
+        for (const auto& c : node->getChildren()) count(c.get());
+    }
+};
 
 // The scene with the most nodes after five settled seconds, left running.
 std::string runBusiestScene() {
@@ -307,6 +295,13 @@ void BM_BusiestSceneDrawOverRaw(benchmark::State& state) {
     state.counters["triangles"] = double(raw.triangles);
     state.counters["raw_batches"] = double(raw.batches.size());
     state.counters["batches"] = double(lumi::Renderer::getInstance().lastFrameStats().batches);
+    // The twin holds the batches of everything the scene shows, not only its sprites.
+    NodeKinds kinds;
+    kinds.count(scene);
+    state.counters["labels"] = kinds.labels;
+    state.counters["skeletons"] = kinds.skeletons;
+    state.counters["particle_systems"] = kinds.particles;
+    state.counters["meters"] = kinds.meters;
 }
 BENCHMARK(BM_BusiestSceneDrawOverRaw)->Unit(benchmark::kMillisecond)->Iterations(300);
 
@@ -320,15 +315,14 @@ void BM_HeadlessMonkey(benchmark::State& state) {
     // For profiling the game by hand on exactly this input: LUMI_BENCH_MONKEY_SCRIPT=/tmp/m.txt
     if (const char* keep = std::getenv("LUMI_BENCH_MONKEY_SCRIPT")) std::ofstream(keep) << script;
     double simulated = 0, wall = 0;
-    long peak = runGameProcess({"--replay", dir + "/monkey_shot.txt"}).peakRssKb;
+    const long peak = runGameProcess({"--replay", dir + "/monkey_shot.txt"}, bench::Peak::Own).peakRssKb;
     for (auto _ : state) {
-        ChildRun run = runGameProcess({"--replay", dir + "/monkey.txt", "--dump", dir + "/dump.json"});
-        if (run.exitCode != 0) state.SkipWithError("the monkey's run did not finish");
+        bench::ChildRun run = runGameProcess({"--replay", dir + "/monkey.txt", "--dump", dir + "/dump.json"});
+        if (!run.ok()) state.SkipWithError("the monkey's run did not finish");
         std::ifstream in(dir + "/dump.json");
         auto d = nlohmann::json::parse(in, nullptr, false);
         if (d.is_object()) simulated += d.value("time", 0.0);
         wall += run.wallSeconds;
-        peak = std::max(peak, run.peakRssKb);
         state.SetIterationTime(run.wallSeconds);
     }
     state.counters["realtime_x"] = wall > 0 ? simulated / wall : 0;

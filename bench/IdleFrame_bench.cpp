@@ -5,18 +5,13 @@
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/bench_IdleFrame
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "ChildProcess.hpp"
 
 namespace {
 
@@ -25,38 +20,11 @@ namespace fs = std::filesystem;
 // The release game next to this benchmark's folder (build/release/bench -> build/release/lumivessa).
 std::string gameBinary() { return (fs::canonical("/proc/self/exe").parent_path() / "../lumivessa").string(); }
 
-struct WindowRun {
-    bool ok = false;
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-};
-
-WindowRun runInWindow(int frames) {
+bench::ChildRun runInWindow(int frames) {
     const fs::path data = fs::temp_directory_path() / ("lumi_bench_idle_" + std::to_string(::getpid()));
     fs::remove_all(data);
-    std::vector<std::string> args = {gameBinary(),     "--frames",   std::to_string(frames),
-                                     "--no-analytics", "--data-dir", data.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    WindowRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            run.ok = true;
-            run.cpuSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) * 1e-6 +
-                             double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
-        }
-    }
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&files);
+    bench::ChildRun run = bench::runChild(
+        {gameBinary(), "--frames", std::to_string(frames), "--no-analytics", "--data-dir", data.string()});
     fs::remove_all(data);
     return run;
 }
@@ -70,12 +38,12 @@ void BM_StillSplashInAWindow(benchmark::State& state) {
     }
     double cpu = 0, wall = 0;
     for (auto _ : state) {
-        WindowRun run = runInWindow(300);
-        if (!run.ok) {
+        bench::ChildRun run = runInWindow(300);
+        if (!run.ok()) {
             state.SkipWithError("the game did not run in a window");
             return;
         }
-        cpu += run.cpuSeconds;
+        cpu += run.cpuSeconds();
         wall += run.wallSeconds;
         state.SetIterationTime(run.wallSeconds);
     }

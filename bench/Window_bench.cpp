@@ -2,45 +2,49 @@
 // ./scripts/bench), each figure from the game's own per-frame log (--frame-times) or its own process:
 //
 //   BM_WindowStartOverMinimal     start to the first presented frame and exit, against the smallest SDL
-//                                 program that opens the same window with the same renderer, side by side
+//                                 program that opens the same window with the same renderer, side by side,
+//                                 both with a cold GL shader cache and both with a warm one
 //   BM_WindowChangeInto/SCENE     every change into SCENE during a tour of the whole game: main-thread CPU
 //                                 of the frame that asked for it (building the scene) plus the frame that
 //                                 first shows it, and the worst frame from the request to the end of the fade
 //   BM_WindowScene/SCENE          per scene, outside changes: filled screens per frame (worst), update CPU
 //                                 p99 and worst, and the frame rate on two cores (software GL on two
 //                                 threads, no vsync, the game pinned to two cores)
-//   BM_WindowTourPeakRss          peak RSS of the tour: splash, menus, every level of the table, then the
-//                                 navigation loop (LUMI_BENCH_NAV_CYCLES, default 40, level k and home);
-//                                 LUMI_BENCH_TOUR_SCRIPT=FILE keeps the tour's replay script there
+//   BM_WindowTourPeakRss          peak RSS of the game's own process over the tour: splash, menus, every
+//                                 level of the table played to its end, then the navigation loop
+//                                 (LUMI_BENCH_NAV_CYCLES, default 40, level k and home); an error when the
+//                                 tour did not finish every level; LUMI_BENCH_TOUR_SCRIPT=FILE keeps the
+//                                 tour's replay script there
 //
 // The tour comes from the navigation table: a level with a stored playthrough (tests/replays) is played
-// through, any other level is shown for five seconds, so levels are measured as they land.
+// through from its first frame, any other level is shown for five seconds, so levels are measured as they
+// land. The update figures of BM_WindowScene therefore cover a whole played level, not an idle screen.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.hpp"
+#include "FrameTimes.hpp"
+#include "scenes/LevelTable.hpp"
 #include "tests/monkey/MonkeyScript.hpp"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::ChildRun;
+using bench::Frame;
+using bench::percentile;
 
 std::string selfDirectory() { return fs::canonical("/proc/self/exe").parent_path().string(); }
 std::string gameBinary() { return selfDirectory() + "/../lumivessa"; }
@@ -55,41 +59,6 @@ std::string scratch(const std::string& name) {
     return dir.string();
 }
 
-struct ChildRun {
-    int exitCode = -1;
-    double wallSeconds = 0;
-    long peakRssKb = 0;
-};
-
-// argv[0] is the program; `env` is added to this process's environment. Output goes nowhere.
-ChildRun runProcess(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings(env);
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.peakRssKb = usage.ru_maxrss;
-    }
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&files);
-    return run;
-}
-
 std::vector<std::string> gameArgs(const std::vector<std::string>& extra) {
     static int runs = 0;  // each run starts from an empty data directory, like a fresh install
     std::vector<std::string> args = {gameBinary(),    "--no-analytics", "--assets",
@@ -98,14 +67,23 @@ std::vector<std::string> gameArgs(const std::vector<std::string>& extra) {
     return args;
 }
 
+int levelCount() { return static_cast<int>(levelTable().size()); }
+
 // --- the tour ---------------------------------------------------------------------------------------------
 
+// A level's stored playthrough from its first frame in the level. The newer ones walk there from the splash:
+// the tour has already tapped the level's button, so their lines up to that tap are left out.
 std::string playthroughOf(int level) {
     std::ifstream in(std::string(LUMI_SOURCE_DIR) + "/tests/replays/level" + std::to_string(level) +
                      "_playthrough.txt");
     if (!in) return "wait 5\n";
+    const std::string entry = "tapnode levelButton" + std::to_string(level);
     std::string line, body;
     while (std::getline(in, line)) {
+        if (line == entry) {
+            body.clear();
+            continue;
+        }
         // Pictures and dumps are the tests' business; the tour only plays.
         if (line.rfind("screenshot", 0) == 0 || line.rfind("dump", 0) == 0 || line.rfind("quit", 0) == 0) continue;
         body += line + "\n";
@@ -119,51 +97,25 @@ std::string tourScript(int navCycles) {
       << "tapnode playButton\nwait 1.5\n"            // -> story
       << "tapnode nextButton\nwait 1.0\ntapnode nextButton\nwait 1.0\n"
       << "tapnode playButton\nwait 1.6\n";  // -> level screen
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= levelCount(); ++k)
         s << "# " << lumi::monkey::levelClass(k) << "\ntapnode levelButton" << k << "\n"
           << playthroughOf(k) << "wait 1.0\ntapnode homeButton\nwait 1.6\n";
     for (int c = 0; c < navCycles; ++c)
-        s << "tapnode levelButton" << (c % 5 + 1) << "\nwait 2.0\ntapnode homeButton\nwait 1.6\n";
+        s << "tapnode levelButton" << (c % levelCount() + 1) << "\nwait 2.0\ntapnode homeButton\nwait 1.6\n";
     s << "quit\n";
     return s.str();
 }
 
-struct Frame {
-    std::string scene;
-    bool changing = false, incomingVisible = true, cleared = true;
-    double updateCpu = 0, drawCpu = 0, wall = 0, screens = 0;
-    double cpu() const { return updateCpu + drawCpu; }
-};
-
-std::vector<Frame> readFrameTimes(const std::string& path) {
-    std::vector<Frame> frames;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
-        Frame fr;
-        long long n = 0;
-        int changing = 0, visible = 0, cleared = 0;
-        double blended = 0;
-        std::string scene;
-        std::getline(f, line, '\t');
-        n = std::atoll(line.c_str());
-        std::getline(f, fr.scene, '\t');
-        f >> changing >> visible >> fr.updateCpu >> fr.drawCpu >> fr.wall >> fr.screens >> blended >> cleared;
-        if (!f && !f.eof()) continue;
-        fr.changing = changing, fr.incomingVisible = visible, fr.cleared = cleared;
-        (void)n;
-        frames.push_back(fr);
-    }
-    return frames;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
+// Levels the run played to their end, from its state dump: every level plays its level-complete burst once,
+// at its end, and the navigation loop finishes none.
+int levelsPlayedThrough(const std::string& dumpPath) {
+    std::ifstream in(dumpPath);
+    const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+    if (!dump.is_object() || !dump.contains("sounds") || !dump["sounds"].is_array()) return 0;
+    int bursts = 0;
+    for (const auto& call : dump["sounds"])
+        bursts += call.value("call", "") == "playEffect" && call.value("file", "") == "PARTICLE.mp3";
+    return bursts;
 }
 
 struct ChangeFigures {
@@ -180,7 +132,8 @@ struct SceneFigures {
 struct Tour {
     bool ran = false, ok = false;
     long peakRssKb = 0;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
+    int levelsPlayed = 0;
     std::map<std::string, ChangeFigures> changes;
     std::map<std::string, SceneFigures> scenes;
 };
@@ -241,12 +194,16 @@ const Tour& mainTour() {
     std::ofstream(dir + "/tour.txt") << tourScript(navCycles());
     // For profiling the game by hand on exactly this input: LUMI_BENCH_TOUR_SCRIPT=/tmp/tour.txt
     if (const char* keep = std::getenv("LUMI_BENCH_TOUR_SCRIPT")) std::ofstream(keep) << tourScript(navCycles());
-    ChildRun run = runProcess(gameArgs({"--replay", dir + "/tour.txt", "--frame-times", dir + "/frames.tsv"}),
-                              {"SDL_AUDIODRIVER=dummy"});
-    tour.ok = run.exitCode == 0;
+    // The dump is written at exit (its sound record says which levels were played to the end).
+    ChildRun run = bench::runChild(gameArgs({"--replay", dir + "/tour.txt", "--frame-times", dir + "/frames.tsv",
+                                             "--dump", dir + "/dump.json"}),
+                                   {"SDL_AUDIODRIVER=dummy"}, {}, bench::Peak::Own);
+    tour.ok = run.ok();
     tour.peakRssKb = run.peakRssKb;
     tour.seconds = run.wallSeconds;
-    analyse(readFrameTimes(dir + "/frames.tsv"), tour);
+    tour.cpuSeconds = run.cpuSeconds();
+    tour.levelsPlayed = levelsPlayedThrough(dir + "/dump.json");
+    analyse(bench::readFrameTimes(dir + "/frames.tsv"), tour);
     return tour;
 }
 
@@ -263,13 +220,11 @@ const TwoCoreFps& twoCoreTour() {
     r.ran = true;
     std::string dir = scratch("tour2");
     std::ofstream(dir + "/tour.txt") << tourScript(0);
-    std::vector<std::string> args = {"taskset", "-c", "0,1"};
-    for (auto& a : gameArgs({"--replay", dir + "/tour.txt", "--frame-times", dir + "/frames.tsv"}))
-        args.push_back(a);
-    ChildRun run = runProcess(args, {"SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", "SDL_RENDER_VSYNC=0"});
-    r.ok = run.exitCode == 0;
+    ChildRun run = bench::runChild(gameArgs({"--replay", dir + "/tour.txt", "--frame-times", dir + "/frames.tsv"}),
+                                   {"SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", "SDL_RENDER_VSYNC=0"}, "0,1");
+    r.ok = run.ok();
     std::map<std::string, std::vector<double>> walls;
-    auto frames = readFrameTimes(dir + "/frames.tsv");
+    auto frames = bench::readFrameTimes(dir + "/frames.tsv");
     for (size_t i = 0; i + 1 < frames.size(); ++i)
         if (!frames[i].changing && !frames[i + 1].changing && frames[i + 1].scene == frames[i].scene)
             walls[frames[i].scene].push_back(frames[i].wall);
@@ -284,27 +239,54 @@ const TwoCoreFps& twoCoreTour() {
 
 std::vector<std::string> sceneNames() {
     std::vector<std::string> names = {"SplashActivity", "MainScreen", "StoryView", "LevelScreen"};
-    for (int k = 1; k <= 5; ++k) names.push_back(lumi::monkey::levelClass(k));
+    for (int k = 1; k <= levelCount(); ++k) names.push_back(lumi::monkey::levelClass(k));
     return names;
 }
 
 // --- benchmarks ------------------------------------------------------------------------------------------
 
 void BM_WindowStartOverMinimal(benchmark::State& state) {
-    // Alternating runs, so a busy moment of the machine hits both alike; medians of each.
-    std::vector<double> game, minimal;
+    // What is timed must be a windowed start: one run first logs its frames, and its first frame must have
+    // been drawn and filled pixels (a headless or failed start draws nothing).
+    const std::string dir = scratch("start");
+    ChildRun check = bench::runChild(gameArgs({"--frames", "1", "--frame-times", dir + "/frames.tsv"}),
+                                     {"SDL_AUDIODRIVER=dummy"});
+    const std::vector<Frame> frames = bench::readFrameTimes(dir + "/frames.tsv");
+    if (!check.ok() || frames.empty() || frames[0].screens <= 0 || frames[0].drawCpu <= 0)
+        return state.SkipWithError("the game's start drew no frame in a window");
+    // Alternating runs, so a busy moment of the machine hits both alike; medians of each. Both programs get
+    // the same GL shader cache state: cold, an empty cache each run (a fresh install; the game's own data
+    // directory is fresh too), and warm, one cache each kept across runs (every later start).
+    const std::string gameWarm = scratch("warm_game_cache"), minimalWarm = scratch("warm_minimal_cache");
+    auto cache = [](const std::string& dir) { return "MESA_SHADER_CACHE_DIR=" + dir; };
+    bench::runChild({minimalBinary()}, {cache(minimalWarm)});
+    bench::runChild(gameArgs({"--frames", "1"}), {"SDL_AUDIODRIVER=dummy", cache(gameWarm)});
+    std::vector<double> game, minimal, gameW, minimalW;
+    int run = 0;
     for (auto _ : state) {
-        ChildRun m = runProcess({minimalBinary()});
-        ChildRun g = runProcess(gameArgs({"--frames", "1"}), {"SDL_AUDIODRIVER=dummy"});
-        if (m.exitCode != 0 || g.exitCode != 0) return state.SkipWithError("a windowed start failed");
+        const std::string cold = scratch("cold_cache" + std::to_string(run++));
+        ChildRun m = bench::runChild({minimalBinary()}, {cache(cold + "/minimal")});
+        ChildRun g =
+            bench::runChild(gameArgs({"--frames", "1"}), {"SDL_AUDIODRIVER=dummy", cache(cold + "/game")});
+        ChildRun mw = bench::runChild({minimalBinary()}, {cache(minimalWarm)});
+        ChildRun gw = bench::runChild(gameArgs({"--frames", "1"}), {"SDL_AUDIODRIVER=dummy", cache(gameWarm)});
+        fs::remove_all(cold);
+        if (!m.ok() || !g.ok() || !mw.ok() || !gw.ok()) return state.SkipWithError("a windowed start failed");
         minimal.push_back(m.wallSeconds * 1e3);
         game.push_back(g.wallSeconds * 1e3);
+        minimalW.push_back(mw.wallSeconds * 1e3);
+        gameW.push_back(gw.wallSeconds * 1e3);
         state.SetIterationTime(g.wallSeconds);
     }
-    double gm = percentile(game, 0.5), mm = percentile(minimal, 0.5);
+    const double gm = percentile(game, 0.5), mm = percentile(minimal, 0.5);
+    const double gwm = percentile(gameW, 0.5), mwm = percentile(minimalW, 0.5);
     state.counters["game_ms"] = gm;
     state.counters["minimal_ms"] = mm;
     state.counters["ratio"] = mm > 0 ? gm / mm : 0;
+    state.counters["game_warm_ms"] = gwm;
+    state.counters["minimal_warm_ms"] = mwm;
+    state.counters["ratio_warm"] = mwm > 0 ? gwm / mwm : 0;
+    state.counters["first_frame_screens"] = frames[0].screens;
 }
 BENCHMARK(BM_WindowStartOverMinimal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -313,8 +295,16 @@ void BM_WindowTourPeakRss(benchmark::State& state) {
     const Tour& t = mainTour();
     if (!t.ok) return state.SkipWithError("the windowed tour did not finish");
     state.counters["peak_rss_mb"] = double(t.peakRssKb) / 1024.0;
+    state.counters["levels_played_through"] = t.levelsPlayed;
+    state.counters["levels"] = levelCount();
     state.counters["nav_cycles"] = navCycles();
     state.counters["tour_s"] = t.seconds;
+    state.counters["tour_cpu_s"] = t.cpuSeconds;
+    // A peak over fewer levels than the table holds is not the peak this names.
+    if (t.levelsPlayed < levelCount())
+        state.SkipWithError(("the tour played " + std::to_string(t.levelsPlayed) + " of " +
+                             std::to_string(levelCount()) + " levels to their end")
+                                .c_str());
 }
 BENCHMARK(BM_WindowTourPeakRss)->Unit(benchmark::kSecond)->Iterations(1);
 

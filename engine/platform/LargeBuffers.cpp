@@ -1,5 +1,7 @@
 #include "engine/platform/LargeBuffers.hpp"
 
+#include <cstdlib>  // brings in the C library's own definitions, __GLIBC__ among them
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -10,6 +12,12 @@ void useMappedLargeBuffers() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // setting it also turns the sliding threshold off
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+void returnFreeHeapPages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

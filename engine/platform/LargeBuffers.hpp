@@ -9,4 +9,7 @@ namespace lumi {
 
 void useMappedLargeBuffers();
 
+// Gives the pages of free heap blocks back to the system (glibc's malloc_trim); elsewhere it does nothing.
+void returnFreeHeapPages();
+
 }  // namespace lumi

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/AppConfig.hpp"
@@ -45,6 +46,21 @@
 
 namespace lumi {
 namespace {
+
+// Scene changes and busy scenes free blocks all through the heap, and glibc keeps their pages (a level
+// left 30 MB of them resident). A window hands them back after the frame of each scene swap and every two
+// seconds, after drawing: about a millisecond, counted in the frame's drawing time.
+struct HeapTrim {
+    static constexpr int kFramesBetween = 120;
+    bool swapped = false;
+    int frames = 0;
+    void afterFrame() {
+        if (!std::exchange(swapped, false) && ++frames < kFramesBetween) return;
+        frames = 0;
+        returnFreeHeapPages();
+    }
+};
+HeapTrim heapTrim;
 
 constexpr uint32_t kHeadlessDefaultSeed = 20261223u;
 
@@ -209,6 +225,7 @@ struct Application::Impl : ReplayTarget {
         HttpClient::getInstance().dispatchResponses();
         const double cpu1 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
         if (window && presenter) presenter->presentFrame(Director::getInstance()->getRunningScene());
+        if (window) heapTrim.afterFrame();
         if (frameLog) logFrame(wall0, cpu0, cpu1);
     }
 
@@ -402,6 +419,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     // The game writes the settings through after every change; the file itself is written once, at the
     // end of the frame that changed it.
     UserDefault::getInstance()->setCoalescedWrites(true);
+    if (!m_options.headless) director->addSceneSwapListener([] { heapTrim.swapped = true; });
     director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
 #ifdef LUMI_WEB
     // In the page the data directory is memory until it is copied to the browser's storage: after every

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,10 @@ constexpr int kFrequency = 44100;
 constexpr int kChunkSamples = 1024;  // ~23 ms: short enough for tap sounds to feel immediate
 constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 256;
+// Decoded effects kept for playing again: about 47 s of 44.1 kHz stereo, more than one scene's voice lines
+// and its tap sounds. A run through every level decodes over 20 MB of them; the least recently used ones
+// that are not playing go when a new one passes this (a later play decodes it again).
+constexpr size_t kClipBudgetBytes = 8u << 20;
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
@@ -91,9 +96,17 @@ struct MixerAudioBackend::Impl {
     std::mutex decodeMutex;
     std::string name;
     std::string lastError;
-    std::unordered_map<std::string, ChunkPtr> chunks;  // by path; freed only after every channel halted
-    std::vector<unsigned> channelOwner;                // effect id per channel, 0 = free
-    std::unordered_map<unsigned, int> channelOf;       // effect id -> channel
+    struct Clip {
+        ChunkPtr chunk;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+    std::unordered_map<std::string, Clip> chunks;  // by path; freed only when no channel plays them
+    size_t clipBytes = 0;
+    size_t clipBudget = kClipBudgetBytes;
+    uint64_t uses = 0;
+    std::vector<unsigned> channelOwner;           // effect id per channel, 0 = free
+    std::unordered_map<unsigned, int> channelOf;  // effect id -> channel
     MusicPtr music;
     int effectsVolume = MIX_MAX_VOLUME;
 
@@ -127,13 +140,55 @@ struct MixerAudioBackend::Impl {
         return c;
     }
 
+    // The cached chunk (marked as just used), or nothing. Caller holds `mutex`.
+    Mix_Chunk* cached(const std::string& path) {
+        auto it = chunks.find(path);
+        if (it == chunks.end()) return nullptr;
+        it->second.lastUse = ++uses;
+        return it->second.chunk.get();
+    }
+
+    // Keeps a freshly decoded chunk, letting older ones go past the budget. Caller holds `mutex`.
+    // A copy decoded meanwhile on the engine thread (a preload) wins: it may be playing already.
+    Mix_Chunk* keep(const std::string& path, ChunkPtr c) {
+        if (Mix_Chunk* already = cached(path)) return already;
+        Mix_Chunk* loaded = c.get();
+        const size_t bytes = loaded->alen;
+        chunks.emplace(path, Clip{std::move(c), bytes, ++uses});
+        clipBytes += bytes;
+        releaseClipsOverBudget(loaded);
+        return loaded;
+    }
+
     // The cached chunk, decoded here when it is not cached yet. Caller holds `mutex`.
     Mix_Chunk* chunk(const std::string& path) {
-        auto it = chunks.find(path);
-        if (it != chunks.end()) return it->second.get();
+        if (Mix_Chunk* c = cached(path)) return c;
         ChunkPtr c = decode(path, lastError);
         if (!c) return nullptr;
-        return chunks.emplace(path, std::move(c)).first->second.get();
+        return keep(path, std::move(c));
+    }
+
+    // Paused channels count as playing.
+    bool isPlaying(const Mix_Chunk* c) const {
+        for (int ch = 0; ch < static_cast<int>(channelOwner.size()); ++ch)
+            if (Mix_Playing(ch) != 0 && Mix_GetChunk(ch) == c) return true;
+        return false;
+    }
+
+    // The least recently used clips go until the cache is within its budget, except `keep` and clips a
+    // channel plays (freeing one would cut it off); it may stay over while they play.
+    void releaseClipsOverBudget(const Mix_Chunk* keep) {
+        while (clipBytes > clipBudget) {
+            auto oldest = chunks.end();
+            for (auto it = chunks.begin(); it != chunks.end(); ++it) {
+                const Mix_Chunk* c = it->second.chunk.get();
+                if (c == keep || (oldest != chunks.end() && it->second.lastUse > oldest->second.lastUse)) continue;
+                if (!isPlaying(c)) oldest = it;
+            }
+            if (oldest == chunks.end()) return;
+            clipBytes -= oldest->second.bytes;
+            chunks.erase(oldest);
+        }
     }
 
     // The channel still playing effect `id`, or -1 when its channel has moved on to another effect.
@@ -196,10 +251,8 @@ struct MixerAudioBackend::Impl {
             }
             lock.lock();
             decoding.erase(path);
-            Mix_Chunk* c = decoded.get();
-            if (decoded)
-                chunks.emplace(path, std::move(decoded));
-            else if (failedAsync.insert(path).second)
+            Mix_Chunk* c = decoded ? keep(path, std::move(decoded)) : nullptr;
+            if (!c && failedAsync.insert(path).second)
                 logLine("audio: cannot play \"%s\" (%s); its calls stay silent",
                         std::filesystem::path(path).filename().string().c_str(), error.c_str());
             for (auto it = pendingPlays.begin(); it != pendingPlays.end();) {
@@ -275,6 +328,17 @@ std::string MixerAudioBackend::lastError() const {
     return m_impl->lastError;
 }
 
+void MixerAudioBackend::setClipBudget(size_t bytes) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->clipBudget = bytes;
+    m_impl->releaseClipsOverBudget(nullptr);
+}
+
+size_t MixerAudioBackend::decodedClipBytes() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->clipBytes;
+}
+
 bool MixerAudioBackend::preloadEffect(const std::string& path, double) {
     std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
@@ -284,8 +348,7 @@ bool MixerAudioBackend::preloadEffect(const std::string& path, double) {
 bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, double lengthSeconds) {
     std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
-    auto cached = m_impl->chunks.find(path);
-    if (cached != m_impl->chunks.end()) return m_impl->start(id, cached->second.get(), loop);
+    if (Mix_Chunk* cached = m_impl->cached(path)) return m_impl->start(id, cached, loop);
     // A voice line takes several milliseconds to decode: the first play of a file the engine could
     // measure (so a sound file) decodes on the loader thread and starts when done, a fraction of a
     // mixing buffer later. It counts as playing meanwhile. Anything else is tried here and now, so that a

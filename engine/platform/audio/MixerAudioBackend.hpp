@@ -1,12 +1,16 @@
 #pragma once
 // Sound through SDL_mixer: effects as decoded chunks on mixing channels, music streamed.
 //
+// Decoded effects are kept for the next play up to a budget (8 MB by default); past it the least recently
+// used ones that no channel plays are freed, and decoded again when played again.
+//
 // open() uses the machine's sound device; when none opens it retries with SDL's dummy driver (which plays
 // in real time into nothing), and gives nothing (logged) when that fails too. The backend owns SDL's audio
 // subsystem while it lives: destroy it before SDL_Quit. Called from the engine thread only; the first play
 // of a sound file decodes it on a loader thread of the backend's own (it counts as playing meanwhile and
 // starts when decoded), so that a voice line heard for the first time does not hold up a frame.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,6 +26,10 @@ public:
     // "sdl_mixer (<driver>)", e.g. "sdl_mixer (pulseaudio)" or "sdl_mixer (dummy)".
     const char* name() const override;
     std::string lastError() const override;
+
+    // The decoded effects' budget in bytes (applies at once), and the bytes decoded effects hold now.
+    void setClipBudget(size_t bytes);
+    size_t decodedClipBytes() const;
 
     bool preloadEffect(const std::string& path, double lengthSeconds) override;
     bool playEffect(unsigned id, const std::string& path, bool loop, double lengthSeconds) override;
