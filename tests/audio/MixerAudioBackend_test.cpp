@@ -129,49 +129,51 @@ TEST_F(MixerAudioBackendTest, AFirstPlayDecodingAheadCountsAsPlayingAndObeysStop
     // Closing while a decode may still run: the loader finishes it and stops before the device closes.
     audio.playEffect("click.wav");
     audio.closeDevice();
-    // Decoded effects are kept up to the budget: past it the least recently used one that no channel plays goes,
-    // a playing one is never cut off, and a freed one plays again (decoded anew).
-    TEST_F(MixerAudioBackendTest, DecodedEffectsStayWithinTheirBudgetWithoutCuttingOffPlayingOnes) {
-        auto opened = MixerAudioBackend::open();
-        ASSERT_TRUE(opened);
-        MixerAudioBackend* mixer = opened.get();
-        AudioEngine audio(&files);
-        audio.setBackend(std::move(opened));
-        audio.setEffectsVolume(0);
+}
 
-        // About 176 KB decoded (one second of 44.1 kHz 16-bit stereo), 55 KB and 44 KB.
-        const std::string second = "one second.mp3", hear = "LET'S HEAR IT .mp3", click = "click.wav";
-        audio.preloadEffect(second);
-        const size_t secondBytes = mixer->decodedClipBytes();
-        EXPECT_NEAR(double(secondBytes), 44100 * 4, 16 * 1024);
-        audio.preloadEffect(hear);
-        const size_t hearBytes = mixer->decodedClipBytes() - secondBytes;
-        audio.preloadEffect(click);
-        const size_t clickBytes = mixer->decodedClipBytes() - secondBytes - hearBytes;
-        EXPECT_GT(hearBytes, 40 * 1024u);
-        EXPECT_GT(clickBytes, 40 * 1024u);
+// Decoded effects are kept up to the budget: past it the least recently used one that no channel plays goes,
+// a playing one is never cut off, and a freed one plays again (decoded anew).
+TEST_F(MixerAudioBackendTest, DecodedEffectsStayWithinTheirBudgetWithoutCuttingOffPlayingOnes) {
+    auto opened = MixerAudioBackend::open();
+    ASSERT_TRUE(opened);
+    MixerAudioBackend* mixer = opened.get();
+    AudioEngine audio(&files);
+    audio.setBackend(std::move(opened));
+    audio.setEffectsVolume(0);
 
-        // Room for the long one and one short one: the least recently used goes (the long one was just played).
-        unsigned looped = audio.playEffect(second, true);
-        mixer->setClipBudget(secondBytes + 60 * 1024);
-        EXPECT_EQ(mixer->decodedClipBytes(), secondBytes + clickBytes);
-        EXPECT_TRUE(audio.isEffectPlaying(looped));
+    // About 176 KB decoded (one second of 44.1 kHz 16-bit stereo), 55 KB and 44 KB.
+    const std::string second = "one second.mp3", hear = "LET'S HEAR IT .mp3", click = "click.wav";
+    audio.preloadEffect(second);
+    const size_t secondBytes = mixer->decodedClipBytes();
+    EXPECT_NEAR(double(secondBytes), 44100 * 4, 16 * 1024);
+    audio.preloadEffect(hear);
+    const size_t hearBytes = mixer->decodedClipBytes() - secondBytes;
+    audio.preloadEffect(click);
+    const size_t clickBytes = mixer->decodedClipBytes() - secondBytes - hearBytes;
+    EXPECT_GT(hearBytes, 40 * 1024u);
+    EXPECT_GT(clickBytes, 40 * 1024u);
 
-        // Nothing fits beside the playing loop: it stays, whatever is over the budget.
-        mixer->setClipBudget(1);
-        EXPECT_EQ(mixer->decodedClipBytes(), secondBytes);
-        audio.preloadEffect(click);  // decoded again, here and now (a first play would decode it on the loader)
-        unsigned tap = audio.playEffect(click, true);
-        EXPECT_TRUE(audio.isEffectPlaying(tap));
-        EXPECT_TRUE(audio.isEffectPlaying(looped));
-        EXPECT_EQ(mixer->decodedClipBytes(), secondBytes + clickBytes);  // both loops held, over the budget
+    // Room for the long one and one short one: the least recently used goes (the long one was just played).
+    unsigned looped = audio.playEffect(second, true);
+    mixer->setClipBudget(secondBytes + 60 * 1024);
+    EXPECT_EQ(mixer->decodedClipBytes(), secondBytes + clickBytes);
+    EXPECT_TRUE(audio.isEffectPlaying(looped));
 
-        // Once the loops stop, the next decode frees them.
-        audio.stopAllEffects();
-        audio.preloadEffect(hear);
-        EXPECT_EQ(mixer->decodedClipBytes(), hearBytes);
-        EXPECT_EQ(test::countLogLines("audio: cannot play"), 0);
-    }
+    // Nothing fits beside the playing loop: it stays, whatever is over the budget.
+    mixer->setClipBudget(1);
+    EXPECT_EQ(mixer->decodedClipBytes(), secondBytes);
+    audio.preloadEffect(click);  // decoded again, here and now (a first play would decode it on the loader)
+    unsigned tap = audio.playEffect(click, true);
+    EXPECT_TRUE(audio.isEffectPlaying(tap));
+    EXPECT_TRUE(audio.isEffectPlaying(looped));
+    EXPECT_EQ(mixer->decodedClipBytes(), secondBytes + clickBytes);  // both loops held, over the budget
+
+    // Once the loops stop, the next decode frees them.
+    audio.stopAllEffects();
+    audio.preloadEffect(hear);
+    EXPECT_EQ(mixer->decodedClipBytes(), hearBytes);
+    EXPECT_EQ(test::countLogLines("audio: cannot play"), 0);
+}
 
 }  // namespace
 }  // namespace lumi
