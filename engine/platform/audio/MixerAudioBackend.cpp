@@ -26,6 +26,12 @@ constexpr int kFrequency = 44100;
 constexpr int kChunkSamples = 1024;  // ~23 ms: short enough for tap sounds to feel immediate
 constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 256;
+#ifdef LUMI_SINGLE_THREAD
+// The browser's build has no threads: every first play decodes in the call.
+constexpr bool kLoaderThread = false;
+#else
+constexpr bool kLoaderThread = true;
+#endif
 // Decoded effects kept for playing again: about 47 s of 44.1 kHz stereo, more than one scene's voice lines
 // and its tap sounds. A run through every level decodes over 20 MB of them; the least recently used ones
 // that are not playing go when a new one passes this (a later play decodes it again).
@@ -353,7 +359,7 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
     // measure (so a sound file) decodes on the loader thread and starts when done, a fraction of a
     // mixing buffer later. It counts as playing meanwhile. Anything else is tried here and now, so that a
     // file that is no sound fails in this call, with its one log line from the engine.
-    if (lengthSeconds < 0 || m_impl->failedAsync.count(path)) {
+    if (!kLoaderThread || lengthSeconds < 0 || m_impl->failedAsync.count(path)) {
         Mix_Chunk* c = m_impl->chunk(path);
         return c && m_impl->start(id, c, loop);
     }
