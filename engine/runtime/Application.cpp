@@ -442,9 +442,15 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
             return 2;
         }
         impl.presenter = FramePresenter::createForWindow(*impl.window);
+#ifdef LUMI_WEB
+        // In the page the sound device opens at once: the browser starts an audio context only from a
+        // touch, and one made after the first touch (by the first sound) would wait for the second.
+        AudioEngine::getInstance()->openDevice();
+#else
         // The sound device opens with the first sound: the first frame never waits for it, and a run
         // that plays nothing does not wait for it to close either (tens of milliseconds on some drivers).
         AudioEngine::getInstance()->openDeviceOnFirstUse();
+#endif
     } else {
         // Headless: render targets and screenshots still get real pixels, from an off-screen device made
         // the first time they are needed.
