@@ -69,4 +69,11 @@ struct PixelSize {
     constexpr bool operator==(const PixelSize&) const = default;
 };
 
+// Whole pixels, top-left origin.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool empty() const { return width <= 0 || height <= 0; }
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 }  // namespace lumi

@@ -77,6 +77,10 @@ public:
 
     // Every pixel at alpha 255 (false for an empty image).
     bool isOpaque() const;
+    // A large rectangle (pixels, top-left origin) in which every pixel is at alpha 255: the largest one
+    // made of whole 4 x 4 blocks, so it may miss a few opaque rows and columns at its edges. Empty when
+    // there is none. What is drawn under such a part of a picture never shows.
+    PixelRect opaqueCore() const;
     Color4B at(int x, int y) const;
     void set(int x, int y, Color4B c);
     void fill(Color4B c);

@@ -21,7 +21,10 @@ void DecodeJob::run() {
     // Only the claiming thread gets here, and nobody reads the bytes or the result until Done.
     Result result;
     result.image = Image::decodeForDrawing(m_bytes);
-    if (result.image) result.opaque = result.image->isOpaque();
+    if (result.image) {
+        result.opaque = result.image->isOpaque();
+        result.opaqueCore = result.image->opaqueCore();
+    }
     std::vector<uint8_t>().swap(m_bytes);  // the file's bytes are not needed any more
     {
         std::lock_guard lock(m_mutex);

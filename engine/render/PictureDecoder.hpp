@@ -39,10 +39,12 @@ public:
 
     const std::string& name() const { return m_name; }
     bool isDone() const;
-    // The decoded pixels and whether every one is opaque; waits or decodes here as needed.
+    // The decoded pixels, whether every one is opaque and a rectangle that is (Image::opaqueCore); waits
+    // or decodes here as needed.
     struct Result {
         std::optional<Image> image;
         bool opaque = false;
+        PixelRect opaqueCore;
     };
     Result take();
 

@@ -136,6 +136,9 @@ void RenderContext::reset(GpuDevice* device, const Affine& view, PixelSize targe
     m_recording = false;
     m_recordedClear = false;
     m_recorded.clear();
+    m_drawOrder = 0;
+    m_occluders.clear();
+    m_candidates.clear();
     m_signature = 14695981039346656037ull;
     m_stats.targetPixels = double(target.width) * double(target.height);
     resetDrawnBounds();
@@ -205,17 +208,45 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     if (tex->isKnownBlank() && keepsUnderTransparent(m_batchBlend)) return;
     if (pre) color = premultiply(color);
     const Affine m = m_view * world;
-    float x0 = local.minX(), y0 = local.minY(), x1 = local.maxX(), y1 = local.maxY();
-    float u0 = uv.origin.x, v0 = uv.origin.y, u1 = uv.origin.x + uv.size.width, v1 = uv.origin.y + uv.size.height;
-    if (tex->isTrimmed()) {
-        drawClippedQuad(*tex, tex->getStoredRect(), true, m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
-        return;
-    }
-    if (tex->hasPartialDrawnBounds() && keepsUnderTransparent(m_batchBlend)) {
-        drawClippedQuad(*tex, tex->getDrawnBounds(), false, m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
-        return;
-    }
-    emitQuad(m, {x0, y0, x1, y1}, {u0, v0, u1, v1}, color);
+    const QuadEdges edges{local.minX(), local.minY(), local.maxX(), local.maxY()};
+    const QuadEdges coords{uv.origin.x, uv.origin.y, uv.origin.x + uv.size.width, uv.origin.y + uv.size.height};
+    const uint32_t firstOrder = m_drawOrder + 1;
+    if (tex->isTrimmed())
+        drawClippedQuad(*tex, tex->getStoredRect(), true, m, edges, coords, color);
+    else if (tex->hasPartialDrawnBounds() && keepsUnderTransparent(m_batchBlend))
+        drawClippedQuad(*tex, tex->getDrawnBounds(), false, m, edges, coords, color);
+    else
+        emitQuad(m, edges, coords, color);
+    // Whatever the destination, "over" at full alpha leaves the picture's own colour where it is opaque.
+    if (m_recording && color.a == 255 && isPlainOver(blend) && m_mask == ColorMask::all())
+        noteOccluder(*tex, m, edges, coords, firstOrder);
+}
+
+void RenderContext::noteOccluder(const Texture& tex, const Affine& m, QuadEdges local, QuadEdges uv,
+                                 uint32_t order) {
+    const Rect& core = tex.getOpaqueCore();
+    if (core.size.width <= 0 || core.size.height <= 0 || m.b != 0 || m.c != 0) return;
+    if (uv.x0 == uv.x1 || uv.y0 == uv.y1) return;
+    // A texel in from the core's edges, so that filtering never reaches a texel outside it.
+    const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
+    float cu0 = (core.minX() + 1) / w, cu1 = (core.maxX() - 1) / w;
+    float cv0 = (core.minY() + 1) / h, cv1 = (core.maxY() - 1) / h;
+    cu0 = std::max(cu0, std::min(uv.x0, uv.x1)), cu1 = std::min(cu1, std::max(uv.x0, uv.x1));
+    cv0 = std::max(cv0, std::min(uv.y0, uv.y1)), cv1 = std::min(cv1, std::max(uv.y0, uv.y1));
+    if (cu0 >= cu1 || cv0 >= cv1) return;
+    // u runs from uv.x0 at local.x0 to uv.x1 at local.x1; v from uv.y0 at the top (local.y1) down.
+    auto xAt = [&](float u) { return local.x0 + (u - uv.x0) / (uv.x1 - uv.x0) * (local.x1 - local.x0); };
+    auto yAt = [&](float v) { return local.y1 + (v - uv.y0) / (uv.y1 - uv.y0) * (local.y0 - local.y1); };
+    const float ax = m.a * xAt(cu0) + m.tx, bx = m.a * xAt(cu1) + m.tx;
+    const float ay = m.d * yAt(cv0) + m.ty, by = m.d * yAt(cv1) + m.ty;
+    // Whole pixels only: a pixel is drawn when its centre is inside, and every centre inside is hidden.
+    PixelBox box{std::ceil(std::min(ax, bx)), std::ceil(std::min(ay, by)), std::floor(std::max(ax, bx)),
+                 std::floor(std::max(ay, by))};
+    box.x0 = std::max(box.x0, 0.0f), box.y0 = std::max(box.y0, 0.0f);
+    box.x1 = std::min(box.x1, float(m_target.width)), box.y1 = std::min(box.y1, float(m_target.height));
+    constexpr float kSmallest = 8;  // pixels a side; smaller ones hide too little to pay for the cuts
+    if (box.x1 - box.x0 < kSmallest || box.y1 - box.y0 < kSmallest) return;
+    m_occluders.push_back({order, box});
 }
 
 void RenderContext::drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m,
@@ -271,11 +302,16 @@ void RenderContext::emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Col
     const GpuVertex* q = m_vertices.data() + base;
     countFill(q, 4, m_batchBlend);
     noteDrawn(q, 4);
+    ++m_drawOrder;
+    const bool axisAligned = (q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x) ||
+                             (q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y);
+    const float minX = std::min(q[0].x, q[2].x), maxX = std::max(q[0].x, q[2].x);
+    const float minY = std::min(q[0].y, q[2].y), maxY = std::max(q[0].y, q[2].y);
+    if (m_recording && axisAligned && minX < maxX && minY < maxY)
+        m_candidates.push_back(
+            {m_drawOrder, uint32_t(m_recorded.size()), uint32_t(m_indices.size() - 6), {minX, minY, maxX, maxY}});
     if (m_clearPending) {
         // An unblended, axis-aligned quad over the whole target hides whatever the clear would leave.
-        const bool axisAligned = q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
-        const float minX = std::min(q[0].x, q[2].x), maxX = std::max(q[0].x, q[2].x);
-        const float minY = std::min(q[0].y, q[2].y), maxY = std::max(q[0].y, q[2].y);
         if (m_batchBlend == GpuBlend::opaque() && axisAligned && minX <= 0 && minY <= 0 &&
             maxX >= float(m_target.width) && maxY >= float(m_target.height))
             m_clearPending = false;
@@ -429,7 +465,102 @@ void RenderContext::flush() {
     m_indices.clear();
 }
 
+void RenderContext::cullHidden() {
+    if (!m_leaveOutHidden || m_occluders.empty() || m_candidates.empty()) return;
+    constexpr size_t kMostPieces = 32;      // a quad cut into more pieces is drawn whole
+    constexpr double kFewestPixels = 1024;  // a cut that hides less is not worth its vertices
+    const PixelBox target{0, 0, float(m_target.width), float(m_target.height)};
+    auto area = [](const PixelBox& b) { return double(b.x1 - b.x0) * double(b.y1 - b.y0); };
+    auto overlaps = [](const PixelBox& a, const PixelBox& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    std::vector<std::vector<CutQuad>> cuts(m_recorded.size());
+    std::vector<PixelBox> pieces, kept, next;
+    for (const CullCandidate& c : m_candidates) {
+        if (c.batch >= m_recorded.size()) continue;
+        const PixelBox box{std::max(c.box.x0, target.x0), std::max(c.box.y0, target.y0),
+                           std::min(c.box.x1, target.x1), std::min(c.box.y1, target.y1)};
+        if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
+        // Occluders are in drawing order: only the ones drawn after this quad hide any of it.
+        auto later = std::upper_bound(m_occluders.begin(), m_occluders.end(), c.order,
+                                      [](uint32_t order, const Occluder& o) { return order < o.order; });
+        kept.assign(1, box);
+        bool hidden = false;
+        for (auto o = later; o != m_occluders.end() && !kept.empty() && kept.size() <= kMostPieces; ++o) {
+            if (!overlaps(o->box, box)) continue;
+            hidden = true;
+            next.clear();
+            for (const PixelBox& p : kept) {
+                const PixelBox& h = o->box;
+                if (!overlaps(p, h)) {
+                    next.push_back(p);
+                    continue;
+                }
+                // Above and below the hidden part full width, beside it only its height.
+                if (p.y0 < h.y0) next.push_back({p.x0, p.y0, p.x1, h.y0});
+                if (h.y1 < p.y1) next.push_back({p.x0, h.y1, p.x1, p.y1});
+                const float y0 = std::max(p.y0, h.y0), y1 = std::min(p.y1, h.y1);
+                if (p.x0 < h.x0) next.push_back({p.x0, y0, h.x0, y1});
+                if (h.x1 < p.x1) next.push_back({h.x1, y0, p.x1, y1});
+            }
+            kept.swap(next);
+        }
+        if (!hidden || kept.size() > kMostPieces) continue;
+        double left = 0;
+        for (const PixelBox& p : kept) left += area(p);
+        const double removed = area(box) - left;
+        if (removed < kFewestPixels) continue;
+        m_stats.filledPixels -= removed;
+        if (!(m_recorded[c.batch].blend == GpuBlend::opaque())) m_stats.blendedPixels -= removed;
+        cuts[c.batch].push_back({c.firstIndex, pieces.size(), pieces.size() + kept.size()});
+        pieces.insert(pieces.end(), kept.begin(), kept.end());
+    }
+    for (size_t b = 0; b < cuts.size(); ++b)
+        if (!cuts[b].empty()) cutBatch(b, cuts[b], pieces);
+}
+
+void RenderContext::cutBatch(size_t batch, std::span<const CutQuad> cuts, std::span<const PixelBox> pieces) {
+    RecordedBatch& rb = m_recorded[batch];
+    std::vector<int> indices;
+    indices.reserve(rb.indices.size());
+    size_t at = 0;
+    for (const CutQuad& cut : cuts) {  // in the order the quads were drawn
+        indices.insert(indices.end(), rb.indices.begin() + long(at), rb.indices.begin() + long(cut.firstIndex));
+        at = cut.firstIndex + 6;
+        // The quad's corners: a, then b and d along its two edges (emitQuad's order 0, 1, 3).
+        const GpuVertex a = rb.vertices[size_t(rb.indices[cut.firstIndex])];
+        const GpuVertex b = rb.vertices[size_t(rb.indices[cut.firstIndex + 1])];
+        const GpuVertex d = rb.vertices[size_t(rb.indices[cut.firstIndex + 5])];
+        const float ex = b.x - a.x, ey = b.y - a.y, fx = d.x - a.x, fy = d.y - a.y;
+        const float det = ex * fy - ey * fx;
+        // Texture coordinates are affine over the quad: solve p = a + s (b - a) + t (d - a).
+        auto at_ = [&](float x, float y) {
+            const float px = x - a.x, py = y - a.y;
+            const float s = (px * fy - py * fx) / det, t = (ex * py - ey * px) / det;
+            GpuVertex v = a;
+            v.x = x, v.y = y;
+            v.u = onTexture(a.u + s * (b.u - a.u) + t * (d.u - a.u));
+            v.v = onTexture(a.v + s * (b.v - a.v) + t * (d.v - a.v));
+            return v;
+        };
+        for (size_t i = cut.piecesBegin; i < cut.piecesEnd; ++i) {
+            const PixelBox& p = pieces[i];
+            const int base = int(rb.vertices.size());
+            rb.vertices.push_back(at_(p.x0, p.y0));
+            rb.vertices.push_back(at_(p.x1, p.y0));
+            rb.vertices.push_back(at_(p.x1, p.y1));
+            rb.vertices.push_back(at_(p.x0, p.y1));
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    }
+    indices.insert(indices.end(), rb.indices.begin() + long(at), rb.indices.end());
+    rb.indices = std::move(indices);
+}
+
 void RenderContext::submitRecorded() {
+    cullHidden();
+    m_occluders.clear();
+    m_candidates.clear();
     if (m_device) {
         if (m_recordedClear) m_device->clear(m_clearColor);
         for (const RecordedBatch& b : m_recorded) {

@@ -8,12 +8,17 @@
 //   setColorMask  which channels the following draws may change (render-target painting)
 //   flush         sends the pending batch; the renderer calls it at the end of a frame or target
 //   setRecording  keep the batches instead of sending them, with a signature of what they draw, so a
-//                 frame equal to the last one can be skipped (submitRecorded sends them after all)
+//                 frame equal to the last one can be skipped (submitRecorded sends them after all, less
+//                 what is hidden: see below)
 //   clearFirst    the target is cleared before the first draw, unless that draw is an opaque picture
 //                 that covers the whole target (a background): then the clear would only be overdrawn
 //
 // Opaque pictures (every pixel alpha 255) drawn at full opacity with the usual "over" blend replace what
 // is under them: they go to the device without blending, which gives the same pixels for less work.
+// The same holds for the opaque part of any picture (Texture::getOpaqueCore): when a frame is recorded,
+// what an earlier axis-aligned quad would draw under a later picture's opaque part is cut out of it
+// before the batches go to the device (a software rasteriser pays for every pixel it fills, hidden or
+// not). The pixels stay the same.
 // stats() counts the pixels the frame's triangles cover inside the target (what a software rasteriser
 // pays for), and how many of them were blended.
 //
@@ -88,11 +93,33 @@ public:
     void resetDrawnBounds();
 
     void setRecording(bool on) { m_recording = on; }
+    // Whether a recorded frame leaves out what later opaque pictures hide (on by default).
+    void setLeaveOutHidden(bool on) { m_leaveOutHidden = on; }
     // A hash of every batch flushed while recording (textures, blends, vertices, indices).
     uint64_t recordedSignature() const { return m_signature; }
     void submitRecorded();
 
 private:
+    // Target pixels, top-left origin.
+    struct PixelBox {
+        float x0, y0, x1, y1;
+    };
+    struct Occluder {
+        uint32_t order;  // of the first quad its picture drew
+        PixelBox box;    // whole pixels that its picture sets whatever was under them
+    };
+    struct CullCandidate {
+        uint32_t order;
+        uint32_t batch;       // in m_recorded
+        uint32_t firstIndex;  // of its six indices in that batch
+        PixelBox box;
+    };
+    // A recorded quad that is cut: its six indices give way to the pieces [piecesBegin, piecesEnd).
+    struct CutQuad {
+        uint32_t firstIndex;
+        size_t piecesBegin, piecesEnd;
+    };
+
     // Makes (tex, blend) the current batch, flushing the previous one if it differs.
     // `opaqueSource`: the draw's colour is at full alpha, so an opaque texture needs no blending.
     bool prepare(Texture* tex, BlendFunc blend, bool opaqueSource, GpuTexture*& gpuOut, bool& premultiplied);
@@ -111,6 +138,10 @@ private:
     void drawTrimmedTriangles(const Texture& tex, const Affine& m, std::span<const TexVertex> vertices,
                               std::span<const int> indices, bool premultiplied);
     void clearIfPending();
+    // Hidden parts of a recorded frame: see the file comment.
+    void noteOccluder(const Texture& tex, const Affine& m, QuadEdges local, QuadEdges uv, uint32_t order);
+    void cullHidden();
+    void cutBatch(size_t batch, std::span<const CutQuad> cuts, std::span<const PixelBox> pieces);
 
     GpuDevice* m_device = nullptr;
     Affine m_view;
@@ -138,9 +169,14 @@ private:
         std::vector<int> indices;
     };
     bool m_recording = false;
+    bool m_leaveOutHidden = true;
     bool m_recordedClear = false;  // the pending clear, kept for submitRecorded
     std::vector<RecordedBatch> m_recorded;
     uint64_t m_signature = 0;
+
+    uint32_t m_drawOrder = 0;  // quads recorded so far
+    std::vector<Occluder> m_occluders;
+    std::vector<CullCandidate> m_candidates;
 };
 
 }  // namespace lumi

@@ -6,6 +6,9 @@
 #include "engine/render/Texture.hpp"
 #include "engine/render/TextureCache.hpp"
 
+#include <cstdlib>
+#include <string_view>
+
 namespace lumi {
 namespace {
 constexpr double kUploadBudgetMs = 3.0;
@@ -14,6 +17,11 @@ constexpr double kUploadBudgetMs = 3.0;
 Renderer& Renderer::getInstance() {
     static Renderer s;
     return s;
+}
+
+bool Renderer::leaveOutHiddenByDefault() {
+    const char* drawHidden = std::getenv("LUMI_DRAW_HIDDEN");
+    return !(drawHidden && std::string_view(drawHidden) == "1");
 }
 
 void Renderer::setDevice(GpuDevice* device) {
@@ -68,6 +76,7 @@ RenderContext& Renderer::push(GpuDevice* device, GpuTexture* target, const Affin
     }
     ctx->reset(device, view, size);
     ctx->setBatchObserver(&m_observer);
+    ctx->setLeaveOutHidden(m_leaveOutHidden);
     if (device) device->setTarget(target);
     m_stack.push_back({std::move(ctx), target});
     return *m_stack.back().ctx;
@@ -90,9 +99,11 @@ void Renderer::drawFrame(Node* scene, Color4B clearColor) {
     TextureCache::getInstance()->uploadDecoded(*m_device, kUploadBudgetMs);
     const PixelSize size = m_device->targetSize();
     RenderContext& ctx = push(m_device, nullptr, designToTarget(appConfig().designSize, size), size);
+    ctx.setRecording(true);  // the whole frame is seen before it is sent: its hidden parts are left out
     ctx.clearFirst(clearColor);
     if (scene) scene->visit(ctx, Affine::identity(), 255);
     ctx.flush();
+    ctx.submitRecorded();
     m_lastStats = ctx.stats();
     pop();
 }
@@ -129,9 +140,11 @@ std::optional<Image> Renderer::renderToImage(Node* root, PixelSize size, Color4B
     auto target = device->createTarget(size);
     if (!target) return std::nullopt;
     RenderContext& ctx = push(device, target.get(), designToTarget(appConfig().designSize, size), size);
+    ctx.setRecording(true);
     ctx.clearFirst(clearColor);
     if (root) root->visit(ctx, Affine::identity(), 255);
     ctx.flush();
+    ctx.submitRecorded();
     m_lastStats = ctx.stats();
     auto img = device->readPixels();
     pop();

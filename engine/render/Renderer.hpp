@@ -9,6 +9,8 @@
 //                              it, see RenderContext), the scene through the exact-fit
 //                              design-to-window mapping (each axis stretched on its own), flush
 //   renderToImage / saveScreenshot   the scene drawn off-screen at a fixed pixel size
+//   setLeaveOutHidden(on)      frames leave out what later opaque pictures hide (RenderContext); on
+//                              unless the environment sets LUMI_DRAW_HIDDEN=1, to compare the two
 //   windowToDesign(point, window)    the inverse mapping for pointer input
 //
 // Design space: 1024 x 768 units, origin bottom left. The mapping is computed once per frame and applied
@@ -34,6 +36,7 @@ public:
 
     void setDevice(GpuDevice* device);
     void setOffscreenOnDemand(bool enabled) { m_onDemand = enabled; }
+    void setLeaveOutHidden(bool on) { m_leaveOutHidden = on; }
     bool isOffscreenOnDemand() const { return m_onDemand; }
     // The device in use, or null; never creates one.
     GpuDevice* currentDevice() const { return m_device; }
@@ -81,6 +84,8 @@ private:
     GpuDevice* m_device = nullptr;
     std::unique_ptr<GpuDevice> m_owned;
     bool m_onDemand = false;
+    static bool leaveOutHiddenByDefault();
+    bool m_leaveOutHidden = leaveOutHiddenByDefault();
     bool m_onDemandFailed = false;
     std::vector<Level> m_stack;
     std::vector<std::unique_ptr<RenderContext>> m_spare;  // reused contexts keep their buffers

@@ -55,6 +55,15 @@ void Texture::decodeLater(std::vector<uint8_t> bytes) {
     m_decode = PictureDecoder::instance().submit(m_name, std::move(bytes));
 }
 
+void Texture::noteOpaqueCore(PixelRect core) {
+    if (core.empty()) {
+        m_opaqueCore = {};
+        return;
+    }
+    m_opaqueCore = {m_stored.minX() + float(core.x), m_stored.minY() + float(core.y), float(core.width),
+                    float(core.height)};
+}
+
 bool Texture::uploadIfDecoded(GpuDevice& device) {
     if (!m_decode || !m_decode->isDone()) return false;
     gpu(device);
@@ -76,6 +85,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
             break;
         case Kind::Image:
             m_gpu = device.createTexture(*m_pixels);
+            noteOpaqueCore(m_pixels->opaqueCore());
             break;
         case Kind::File: {
             std::optional<Image> img = std::move(m_pixels);
@@ -87,6 +97,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 m_decode.reset();
                 img = std::move(r.image);
                 m_opaque = r.opaque;
+                noteOpaqueCore(r.opaqueCore);
                 opaqueKnown = true;
                 if (!img) {
                     m_failed = true;
@@ -103,7 +114,10 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 img.reset();
             }
             if (img) {
-                if (!opaqueKnown) m_opaque = img->isOpaque();
+                if (!opaqueKnown) {
+                    m_opaque = img->isOpaque();
+                    noteOpaqueCore(img->opaqueCore());
+                }
                 m_gpu = device.createTexture(*img);
             }
             break;

@@ -48,6 +48,10 @@ public:
     bool isRenderTarget() const { return m_kind == Kind::Target; }
     // Every pixel at alpha 255: known once the pixels have been decoded (false before).
     bool isOpaque() const { return m_opaque; }
+    // A rectangle of the logical picture (top-left origin, pixels) where every pixel is opaque, known
+    // once the pixels have been decoded (empty before, and for render targets): drawn at full opacity
+    // with the usual blend, the picture hides whatever lies under that part.
+    const Rect& getOpaqueCore() const { return m_opaqueCore; }
     // Where the GPU copy's pixels sit in the logical picture (top-left origin, pixels); the whole picture
     // unless the file was trimmed. Outside it the picture is fully transparent.
     const Rect& getStoredRect() const { return m_stored; }
@@ -82,6 +86,8 @@ public:
 
 private:
     enum class Kind { File, Image, Target };
+    // `core` is in the stored pixels; kept in the logical picture's coordinates.
+    void noteOpaqueCore(PixelRect core);
     Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
         : m_kind(kind),
           m_name(std::move(name)),
@@ -101,6 +107,7 @@ private:
     bool m_premultiplied = false;
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;
+    Rect m_opaqueCore;
     std::optional<Image> m_pixels;
     std::shared_ptr<DecodeJob> m_decode;
     std::unique_ptr<GpuTexture> m_gpu;
