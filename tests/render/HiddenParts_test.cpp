@@ -1,0 +1,168 @@
+// What a later picture's opaque part hides is left out of a frame: the pixels are the same as when
+// everything is drawn, only the fill is smaller. And where the later picture is not certain to hide
+// (turned, faded, another blend), nothing is left out.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/render/Sprite.hpp"
+#include "render/RenderFixture.hpp"
+
+namespace lumi::testing {
+namespace {
+
+// cover.png: 120 x 100, a soft-edged card: alpha ramps up over its outer 10 pixels, inside it is
+// opaque and patterned so that any filtering across the cut shows.
+void writeCover() {
+    Image cover(120, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const int edge = std::min({x, y, 119 - x, 99 - y});
+            const uint8_t alpha = edge >= 10 ? 255 : uint8_t(edge * 25);
+            cover.set(x, y, {uint8_t(x * 2), uint8_t(255 - y * 2), uint8_t((x * 7 + y * 3) % 256), alpha});
+        }
+    saveAtomically(cover, assetsDir() + "/cover.png");
+}
+
+TEST(OpaqueCore, IsTheLargestOpaqueRectangleOfWholeBlocks) {
+    auto image = [](int w, int h, const std::function<uint8_t(int, int)>& alpha) {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.set(x, y, {10, 20, 30, alpha(x, y)});
+        return img;
+    };
+    const struct {
+        const char* name;
+        Image img;
+        PixelRect core;
+    } rows[] = {
+        {"all opaque", image(64, 48, [](int, int) { return 255; }), {0, 0, 64, 48}},
+        {"all opaque, not whole blocks", image(30, 22, [](int, int) { return 255; }), {0, 0, 28, 20}},
+        {"nothing opaque", image(64, 48, [](int, int) { return 254; }), {}},
+        {"smaller than a block", image(3, 40, [](int, int) { return 255; }), {}},
+        {"one clear pixel at (40, 10): the larger side of it",
+         image(64, 48, [](int x, int y) { return x == 40 && y == 10 ? 0 : 255; }),
+         {0, 12, 64, 36}},
+        {"an opaque patch off the block grid",
+         image(64, 48, [](int x, int y) { return x >= 5 && x < 43 && y >= 9 && y < 30 ? 255 : 0; }),
+         {8, 12, 32, 16}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.img.opaqueCore(), row.core) << row.name;
+}
+
+class HiddenPartsTest : public RenderTest {
+protected:
+    void SetUp() override {
+        writeCover();
+        RenderTest::SetUp();
+    }
+    void TearDown() override {
+        Renderer::getInstance().setLeaveOutHidden(true);
+        RenderTest::TearDown();
+    }
+
+    struct Drawn {
+        Image pixels;
+        double filled;
+    };
+    // The background, a blended picture on it and then the cover as `setUp` leaves it, drawn with the
+    // hidden parts left out or not.
+    Drawn draw(const std::function<void(Sprite&)>& setUp, bool leaveOut) {
+        scene->removeAllChildren();
+        auto bg = Sprite::create("white.png");
+        bg->setPosition(512, 384);
+        bg->setScale(70);
+        bg->setColor({90, 120, 150});
+        scene->addChild(bg);
+        auto under = Sprite::create("quad.png");
+        under->setPosition(430, 410);
+        under->setScale(5);
+        under->setOpacity(160);
+        scene->addChild(under);
+        auto cover = Sprite::create("cover.png");
+        cover->setPosition(450.5f, 380.25f);
+        setUp(*cover);
+        scene->addChild(cover);
+        Renderer::getInstance().setLeaveOutHidden(leaveOut);
+        std::optional<Image> img = snapshot();
+        EXPECT_TRUE(img);
+        return {img ? *img : Image(), Renderer::getInstance().lastFrameStats().filledPixels};
+    }
+};
+
+TEST_F(HiddenPartsTest, LeavesOutOnlyWhatTheCoverHidesAndChangesNoPixel) {
+    const struct {
+        const char* name;
+        std::function<void(Sprite&)> setUp;
+        bool hides;
+    } rows[] = {
+        {"as it is", [](Sprite&) {}, true},
+        {"scaled up between pixels", [](Sprite& s) { s.setScale(2.7f); }, true},
+        {"shrunk", [](Sprite& s) { s.setScale(0.6f); }, true},
+        {"flipped both ways",
+         [](Sprite& s) {
+             s.setScale(2);
+             s.setFlippedX(true);
+             s.setFlippedY(true);
+         },
+         true},
+        {"a rectangle of it",
+         [](Sprite& s) {
+             s.setTextureRect(Rect(5, 20, 90, 60));
+             s.setScale(3);
+         },
+         true},
+        {"tinted",
+         [](Sprite& s) {
+             s.setScale(2);
+             s.setColor({200, 90, 40});
+         },
+         true},
+        {"turned",
+         [](Sprite& s) {
+             s.setScale(2);
+             s.setRotation(30);
+         },
+         false},
+        {"faded",
+         [](Sprite& s) {
+             s.setScale(2);
+             s.setOpacity(254);
+         },
+         false},
+        {"added",
+         [](Sprite& s) {
+             s.setScale(2);
+             s.setBlendFunc(BlendFunc::additive());
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Drawn all = draw(row.setUp, false);
+        const Drawn cut = draw(row.setUp, true);
+        ASSERT_EQ(all.pixels.size(), cut.pixels.size());
+        int differing = 0, worst = 0;
+        for (int y = 0; y < all.pixels.height(); ++y)
+            for (int x = 0; x < all.pixels.width(); ++x) {
+                const Color4B a = all.pixels.at(x, y), b = cut.pixels.at(x, y);
+                const int d =
+                    std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+                differing += d > 0;
+                worst = std::max(worst, d);
+            }
+        // The cut pieces' corners are new points: the coordinates interpolated from them may differ in
+        // their last bits, which can move a filtering weight by a step at a few pixels.
+        EXPECT_LE(worst, 2) << differing << " pixels differ";
+        EXPECT_LE(differing, 100) << "pixels differ, by at most " << worst;
+        if (row.hides)
+            EXPECT_LT(cut.filled, all.filled - 2000);
+        else
+            EXPECT_EQ(cut.filled, all.filled);
+    }
+}
+
+}  // namespace
+}  // namespace lumi::testing
