@@ -214,7 +214,7 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     if (tex->isTrimmed())
         drawClippedQuad(*tex, tex->getStoredRect(), true, m, edges, coords, color);
     else if (tex->hasPartialDrawnBounds() && keepsUnderTransparent(m_batchBlend))
-        drawClippedQuad(*tex, tex->getDrawnBounds(), false, m, edges, coords, color);
+        for (const Rect& part : tex->getDrawnParts()) drawClippedQuad(*tex, part, false, m, edges, coords, color);
     else
         emitQuad(m, edges, coords, color);
     // Whatever the destination, "over" at full alpha leaves the picture's own colour where it is opaque.
@@ -372,6 +372,7 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
         for (const TexVertex& v : poly)
             m_vertices.push_back(makeVertex(m, v.pos, pinned ? clear : Vec2{onTexture(v.uv.x), onTexture(v.uv.y)},
                                             premultiplied ? premultiply(v.color) : v.color));
+        noteDrawn(m_vertices.data() + base, poly.size());
         for (int i = 1; i + 1 < int(poly.size()); ++i) {
             m_indices.insert(m_indices.end(), {base, base + i, base + i + 1});
             const GpuVertex t[3] = {m_vertices[size_t(base)], m_vertices[size_t(base + i)],
@@ -422,16 +423,21 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
 }
 
 void RenderContext::noteDrawn(const GpuVertex* vertices, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const GpuVertex& v = vertices[i];
-        if (m_drawnX1 < m_drawnX0) {
-            m_drawnX0 = m_drawnX1 = v.x;
-            m_drawnY0 = m_drawnY1 = v.y;
-            continue;
-        }
-        m_drawnX0 = std::min(m_drawnX0, v.x), m_drawnX1 = std::max(m_drawnX1, v.x);
-        m_drawnY0 = std::min(m_drawnY0, v.y), m_drawnY1 = std::max(m_drawnY1, v.y);
+    if (n == 0 || m_recording) return;  // only render targets keep where they were drawn
+    // Zero times the source, whatever the destination factor, never makes a pixel less transparent.
+    if (m_batchBlend.srcColor == BlendFactor::Zero && m_batchBlend.srcAlpha == BlendFactor::Zero) return;
+    float x0 = vertices[0].x, y0 = vertices[0].y, x1 = x0, y1 = y0;
+    for (size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
     }
+    m_drawnBoxes.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
+    if (m_drawnX1 < m_drawnX0) {
+        m_drawnX0 = x0, m_drawnX1 = x1, m_drawnY0 = y0, m_drawnY1 = y1;
+        return;
+    }
+    m_drawnX0 = std::min(m_drawnX0, x0), m_drawnX1 = std::max(m_drawnX1, x1);
+    m_drawnY0 = std::min(m_drawnY0, y0), m_drawnY1 = std::max(m_drawnY1, y1);
 }
 
 Rect RenderContext::drawnBounds() const {
@@ -439,7 +445,10 @@ Rect RenderContext::drawnBounds() const {
     return {m_drawnX0, m_drawnY0, m_drawnX1 - m_drawnX0, m_drawnY1 - m_drawnY0};
 }
 
-void RenderContext::resetDrawnBounds() { m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1; }
+void RenderContext::resetDrawnBounds() {
+    m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;
+    m_drawnBoxes.clear();
+}
 
 void RenderContext::flush() {
     clearIfPending();

@@ -90,6 +90,9 @@ public:
     // The bounds, in target pixels (top-left origin), of every vertex drawn since reset or the last
     // resetDrawnBounds(): a render target keeps where it may hold anything (Texture::getDrawnBounds).
     Rect drawnBounds() const;
+    // The same, draw by draw (each quad, each mesh), leaving out draws that can only make pixels more
+    // transparent (a source factor of zero: an eraser).
+    const std::vector<Rect>& drawnBoxes() const { return m_drawnBoxes; }
     void resetDrawnBounds();
 
     void setRecording(bool on) { m_recording = on; }
@@ -161,6 +164,7 @@ private:
     std::vector<int> m_indices;
     RenderStats m_stats;
     float m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;  // empty while x1 < x0
+    std::vector<Rect> m_drawnBoxes;
 
     struct RecordedBatch {
         GpuTexture* texture;

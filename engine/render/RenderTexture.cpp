@@ -56,11 +56,13 @@ void RenderTexture::end() {
     if (!m_ctx) return;
     m_ctx->flush();
     // Pixels the draws may have touched, with two more for filtering across their edge.
-    Rect drawn = m_ctx->drawnBounds();
-    if (drawn.size.width > 0)
-        m_texture->addDrawnBounds(Rect(std::floor(drawn.minX()) - 2, std::floor(drawn.minY()) - 2,
-                                       std::ceil(drawn.maxX()) - std::floor(drawn.minX()) + 4,
-                                       std::ceil(drawn.maxY()) - std::floor(drawn.minY()) + 4));
+    std::vector<Rect> boxes;
+    boxes.reserve(m_ctx->drawnBoxes().size());
+    for (const Rect& drawn : m_ctx->drawnBoxes())
+        boxes.push_back(Rect(std::floor(drawn.minX()) - 2, std::floor(drawn.minY()) - 2,
+                             std::ceil(drawn.maxX()) - std::floor(drawn.minX()) + 4,
+                             std::ceil(drawn.maxY()) - std::floor(drawn.minY()) + 4));
+    m_texture->addDrawnBoxes(boxes);
     m_ctx = nullptr;
     Renderer::getInstance().endTarget();
 }

@@ -30,11 +30,78 @@ TexturePtr Texture::createWithImage(std::string key, Image image, bool premultip
 }
 
 TexturePtr Texture::createRenderTarget(std::string key, PixelSize size) {
-    return TexturePtr(new Texture(Kind::Target, std::move(key), size, true));
+    TexturePtr t(new Texture(Kind::Target, std::move(key), size, true));
+    t->setCleared(false);  // nothing is known of a new target's pixels
+    return t;
 }
 
 void Texture::setCleared(bool transparent) {
     m_drawn = transparent ? Rect() : Rect(0, 0, float(m_size.width), float(m_size.height));
+    const int columns = (m_size.width + kDrawnTile - 1) / kDrawnTile;
+    const int rows = (m_size.height + kDrawnTile - 1) / kDrawnTile;
+    m_drawnTiles.assign(size_t(std::max(columns, 0)) * size_t(std::max(rows, 0)), transparent ? 0 : 1);
+    findDrawnParts();
+}
+
+void Texture::addDrawnBoxes(std::span<const Rect> boxes) {
+    if (m_kind != Kind::Target || boxes.empty()) return;
+    const int columns = (m_size.width + kDrawnTile - 1) / kDrawnTile;
+    const int rows = (m_size.height + kDrawnTile - 1) / kDrawnTile;
+    for (const Rect& box : boxes) {
+        addDrawnBounds(box);
+        const int c0 = std::max(0, int(std::floor(box.minX())) / kDrawnTile);
+        const int r0 = std::max(0, int(std::floor(box.minY())) / kDrawnTile);
+        const int c1 = std::min(columns - 1, int(std::ceil(box.maxX())) / kDrawnTile);
+        const int r1 = std::min(rows - 1, int(std::ceil(box.maxY())) / kDrawnTile);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) m_drawnTiles[size_t(r) * size_t(columns) + size_t(c)] = 1;
+    }
+    findDrawnParts();
+}
+
+void Texture::findDrawnParts() {
+    m_drawnParts.clear();
+    const int columns = (m_size.width + kDrawnTile - 1) / kDrawnTile;
+    if (columns <= 0 || m_drawnTiles.empty()) return;
+    const int rows = int(m_drawnTiles.size()) / columns;
+    // Runs of marked tiles along each row; a run with the same ends as one in the row above extends it.
+    std::vector<std::pair<int, int>> above, here;  // [first, last] columns
+    std::vector<size_t> aboveParts, hereParts;
+    for (int r = 0; r < rows; ++r) {
+        here.clear();
+        hereParts.clear();
+        for (int c = 0; c < columns;) {
+            if (!m_drawnTiles[size_t(r) * size_t(columns) + size_t(c)]) {
+                ++c;
+                continue;
+            }
+            int last = c;
+            while (last + 1 < columns && m_drawnTiles[size_t(r) * size_t(columns) + size_t(last + 1)]) ++last;
+            const auto run = std::make_pair(c, last);
+            const auto same = std::find(above.begin(), above.end(), run);
+            if (same != above.end()) {
+                const size_t part = aboveParts[size_t(same - above.begin())];
+                m_drawnParts[part].size.height += float(kDrawnTile);
+                hereParts.push_back(part);
+            } else {
+                hereParts.push_back(m_drawnParts.size());
+                m_drawnParts.push_back(Rect(float(c * kDrawnTile), float(r * kDrawnTile),
+                                            float((last - c + 1) * kDrawnTile), float(kDrawnTile)));
+            }
+            here.push_back(run);
+            c = last + 1;
+        }
+        above.swap(here);
+        aboveParts.swap(hereParts);
+    }
+    // Within the bounds (the tiles reach past them and past the target's edge).
+    std::vector<Rect> clipped;
+    for (const Rect& p : m_drawnParts) {
+        const float x0 = std::max(p.minX(), m_drawn.minX()), y0 = std::max(p.minY(), m_drawn.minY());
+        const float x1 = std::min(p.maxX(), m_drawn.maxX()), y1 = std::min(p.maxY(), m_drawn.maxY());
+        if (x0 < x1 && y0 < y1) clipped.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
+    }
+    m_drawnParts = std::move(clipped);
 }
 
 void Texture::addDrawnBounds(const Rect& bounds) {

@@ -16,7 +16,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/RefCounted.hpp"
@@ -67,10 +69,14 @@ public:
     bool hasPartialDrawnBounds() const {
         return m_kind == Kind::Target && !(m_drawn == Rect(0, 0, float(m_size.width), float(m_size.height)));
     }
+    // The same, finer: rectangles of whole 32-pixel tiles, within getDrawnBounds(), that hold every pixel
+    // that may be other than transparent black (a face's snapshot is drawn over its outline, not over the
+    // box around it). Meaningful while hasPartialDrawnBounds().
+    const std::vector<Rect>& getDrawnParts() const { return m_drawnParts; }
     // Cleared to transparent black (true) or to another colour (false).
     void setCleared(bool transparent);
-    // Something was drawn into the target's pixels within `bounds` (clipped to the target).
-    void addDrawnBounds(const Rect& bounds);
+    // Something was drawn into the target's pixels within each of `boxes` (clipped to the target).
+    void addDrawnBoxes(std::span<const Rect> boxes);
 
     // The GPU copy on `device`, created (decoded, uploaded) when missing or lost. Null when it cannot be.
     GpuTexture* gpu(GpuDevice& device);
@@ -86,6 +92,8 @@ public:
 
 private:
     enum class Kind { File, Image, Target };
+    void addDrawnBounds(const Rect& bounds);
+    void findDrawnParts();
     // `core` is in the stored pixels; kept in the logical picture's coordinates.
     void noteOpaqueCore(PixelRect core);
     Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
@@ -104,6 +112,9 @@ private:
     PixelSize m_storedSize;  // of the file's pixels
     bool m_trimmed = false;
     Rect m_drawn;  // see getDrawnBounds(); set to the whole texture on creation
+    static constexpr int kDrawnTile = 32;
+    std::vector<uint8_t> m_drawnTiles;  // render targets: 1 where a tile may hold anything, row by row
+    std::vector<Rect> m_drawnParts;     // see getDrawnParts()
     bool m_premultiplied = false;
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;

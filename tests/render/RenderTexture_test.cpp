@@ -302,5 +302,46 @@ TEST_F(RenderTextureTest, OnlyThePaintedPartIsDrawn) {
         *cleared, [&](int x, int y) { return Expectation{blankShot->at(x, y)}; }, 0, "painting_cleared"));
 }
 
+// Two patches far apart are drawn over the tiles round each, not over the box that holds both; an
+// eraser's stroke elsewhere adds nothing to draw.
+TEST_F(RenderTextureTest, FarApartPatchesAreDrawnOverTheirOwnTiles) {
+    auto canvas = RenderTexture::create(1024, 768);
+    canvas->setPosition(512, 384);
+    auto back = Sprite::create("white.png");
+    back->setColor({90, 120, 150});
+    back->setScale(70);
+    back->setPosition(512, 384);
+    scene->addChild(back);
+    scene->addChild(canvas);
+    auto dot = [](Vec2 at) {
+        auto d = Sprite::create("dot.png");
+        d->setPosition(at.x, at.y);
+        d->setScale(2);
+        return d;
+    };
+    const Vec2 first{150.5f, 140.25f}, second{860, 610};
+    auto a = dot(first), b = dot(second), eraser = dot({800, 150});
+    eraser->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    canvas->begin();
+    canvas->visitNode(a.get());
+    canvas->visitNode(b.get());
+    canvas->visitNode(eraser.get());
+    canvas->end();
+    auto painted = snapshot();
+    ASSERT_TRUE(painted);
+    const RenderStats& stats = Renderer::getInstance().lastFrameStats();
+    // Each 64-unit dot (68 with the filtering margin) lies on at most 4 x 4 tiles of 32.
+    EXPECT_LE(stats.filledPixels, 1024 * 768 + 2 * 128 * 128) << "the box holding both is 780 x 540";
+    scene->removeChild(canvas.get());
+    a->setPosition(first.x, first.y);
+    b->setPosition(second.x, second.y);
+    scene->addChild(a);
+    scene->addChild(b);
+    auto direct = snapshot();
+    ASSERT_TRUE(direct);
+    EXPECT_TRUE(matchesExpectation(
+        *painted, [&](int x, int y) { return Expectation{direct->at(x, y)}; }, 2, "painted_tiles"));
+}
+
 }  // namespace
 }  // namespace lumi::testing
