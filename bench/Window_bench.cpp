@@ -21,7 +21,6 @@
 // land. The update figures of BM_WindowScene therefore cover a whole played level, not an idle screen.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.hpp"
 #include "ChildProcess.hpp"
 #include "FrameTimes.hpp"
 #include "scenes/LevelTable.hpp"
@@ -46,18 +46,10 @@ using bench::ChildRun;
 using bench::Frame;
 using bench::percentile;
 
-std::string selfDirectory() { return fs::canonical("/proc/self/exe").parent_path().string(); }
-std::string gameBinary() { return selfDirectory() + "/../lumivessa"; }
-std::string minimalBinary() { return selfDirectory() + "/minimal_window"; }
-std::string packDirectory() {
-    if (const char* a = std::getenv("LUMI_ASSETS"); a && *a) return a;
-    return LUMI_SOURCE_DIR "/content/build/pack";
-}
-std::string scratch(const std::string& name) {
-    auto dir = fs::temp_directory_path() / ("lumi_wbench_" + std::to_string(::getpid()) + "_" + name);
-    fs::create_directories(dir);
-    return dir.string();
-}
+using bench::gameBinary;
+using bench::packDirectory;
+using bench::scratch;
+std::string minimalBinary() { return bench::selfDirectory() + "/minimal_window"; }
 
 std::vector<std::string> gameArgs(const std::vector<std::string>& extra) {
     static int runs = 0;  // each run starts from an empty data directory, like a fresh install
@@ -349,9 +341,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
-        if (e.path().filename().string().rfind("lumi_wbench_" + std::to_string(::getpid()) + "_", 0) == 0)
-            fs::remove_all(e.path(), ec);
+    bench::removeScratch();
     return 0;
 }
