@@ -12,9 +12,10 @@
 //                                 threads, no vsync, the game pinned to two cores)
 //   BM_WindowTourPeakRss          peak RSS of the game's own process over the tour: splash, menus, every
 //                                 level of the table played to its end, then the navigation loop
-//                                 (LUMI_BENCH_NAV_CYCLES, default 40, level k and home); an error when the
-//                                 tour did not finish every level; LUMI_BENCH_TOUR_SCRIPT=FILE keeps the
-//                                 tour's replay script there
+//                                 (LUMI_BENCH_NAV_CYCLES, default 40, level k and home), and how many
+//                                 levels it played to their end (the goals table takes the peak only when
+//                                 that is every level); LUMI_BENCH_TOUR_SCRIPT=FILE keeps the tour's
+//                                 replay script there
 //
 // The tour comes from the navigation table: a level with a stored playthrough (tests/replays) is played
 // through from its first frame, any other level is shown for five seconds, so levels are measured as they
@@ -292,11 +293,8 @@ void BM_WindowTourPeakRss(benchmark::State& state) {
     state.counters["nav_cycles"] = navCycles();
     state.counters["tour_s"] = t.seconds;
     state.counters["tour_cpu_s"] = t.cpuSeconds;
-    // A peak over fewer levels than the table holds is not the peak this names.
-    if (t.levelsPlayed < levelCount())
-        state.SkipWithError(("the tour played " + std::to_string(t.levelsPlayed) + " of " +
-                             std::to_string(levelCount()) + " levels to their end")
-                                .c_str());
+    // A tour that left a level unfinished keeps its figures: the goals table reports that level count as
+    // not met and the peak, which is not over every level, as not measured.
 }
 BENCHMARK(BM_WindowTourPeakRss)->Unit(benchmark::kSecond)->Iterations(1);
 
