@@ -29,7 +29,6 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,37 +131,26 @@ struct Tour {
 };
 
 void analyse(const std::vector<Frame>& frames, Tour& tour) {
-    // A change: the frame that asked (the last of the old scene) and the run of changing frames after it,
-    // or, without a transition, the first frame of the new scene.
-    for (size_t i = 1; i < frames.size(); ++i) {
-        const bool starts =
-            (frames[i].changing && !frames[i - 1].changing) ||
-            (!frames[i].changing && !frames[i - 1].changing && frames[i].scene != frames[i - 1].scene);
-        if (!starts) continue;
-        const Frame& request = frames[i - 1];
-        size_t end = i;
-        while (end < frames.size() && frames[end].changing) ++end;
-        if (end == i) end = i + 1;  // no transition: the new scene's first frame
-        std::optional<size_t> firstShown;
+    for (const bench::SceneChange& change : bench::sceneChanges(frames)) {
+        const Frame& request = frames[change.request];
         double worstCpu = request.cpu(), worstWall = request.wall;
-        for (size_t j = i; j < std::min(end + 1, frames.size()); ++j) {
+        for (size_t j = change.request + 1; j <= change.last; ++j) {
             worstCpu = std::max(worstCpu, frames[j].cpu());
             worstWall = std::max(worstWall, frames[j].wall);
-            if (!firstShown && frames[j].incomingVisible) firstShown = j;
         }
-        const size_t shown = firstShown.value_or(i);
-        ChangeFigures& c = tour.changes[frames[i].scene];
+        const Frame& shown = frames[change.firstShown];
+        ChangeFigures& c = tour.changes[change.scene];
         ++c.count;
-        c.changeCpu = std::max(c.changeCpu, request.cpu() + frames[shown].cpu());
-        c.changeWall = std::max(c.changeWall, request.wall + frames[shown].wall);
+        c.changeCpu = std::max(c.changeCpu, request.cpu() + shown.cpu());
+        c.changeWall = std::max(c.changeWall, request.wall + shown.wall);
         c.worstCpu = std::max(c.worstCpu, worstCpu);
         c.worstWall = std::max(c.worstWall, worstWall);
     }
-    // Scenes on their own: every frame outside a change, except a change's request frame.
+    // Scenes on their own: every frame that no change covers.
+    const std::vector<bool> outside = bench::outsideChanges(frames);
     for (size_t i = 0; i < frames.size(); ++i) {
+        if (!outside[i]) continue;
         const Frame& f = frames[i];
-        const bool request = i + 1 < frames.size() && (frames[i + 1].changing || frames[i + 1].scene != f.scene);
-        if (f.changing || request) continue;
         SceneFigures& s = tour.scenes[f.scene];
         ++s.frames;
         s.worstScreens = std::max(s.worstScreens, f.screens);
@@ -217,10 +205,10 @@ const TwoCoreFps& twoCoreTour() {
                                    {"SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", "SDL_RENDER_VSYNC=0"}, "0,1");
     r.ok = run.ok();
     std::map<std::string, std::vector<double>> walls;
-    auto frames = bench::readFrameTimes(dir + "/frames.tsv");
-    for (size_t i = 0; i + 1 < frames.size(); ++i)
-        if (!frames[i].changing && !frames[i + 1].changing && frames[i + 1].scene == frames[i].scene)
-            walls[frames[i].scene].push_back(frames[i].wall);
+    const auto frames = bench::readFrameTimes(dir + "/frames.tsv");
+    const std::vector<bool> outside = bench::outsideChanges(frames);
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (outside[i]) walls[frames[i].scene].push_back(frames[i].wall);
     for (auto& [scene, w] : walls) {
         double sum = 0;
         for (double x : w) sum += x;
