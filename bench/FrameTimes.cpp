@@ -34,4 +34,37 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, size_t(rank + 0.5))];
 }
 
+std::vector<SceneChange> sceneChanges(const std::vector<Frame>& frames) {
+    std::vector<SceneChange> changes;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        // A transition's first frame, or without one the first frame of another scene.
+        const bool starts =
+            (frames[i].changing && !frames[i - 1].changing) ||
+            (!frames[i].changing && !frames[i - 1].changing && frames[i].scene != frames[i - 1].scene);
+        if (!starts) continue;
+        size_t end = i;
+        while (end < frames.size() && frames[end].changing) ++end;
+        if (end == i) end = i + 1;
+        SceneChange c;
+        c.scene = frames[i].scene;
+        c.request = i - 1;
+        c.last = std::min(end, frames.size() - 1);
+        c.firstShown = i;
+        for (size_t j = i; j <= c.last; ++j)
+            if (frames[j].incomingVisible) {
+                c.firstShown = j;
+                break;
+            }
+        changes.push_back(std::move(c));
+    }
+    return changes;
+}
+
+std::vector<bool> outsideChanges(const std::vector<Frame>& frames) {
+    std::vector<bool> outside(frames.size(), true);
+    for (const SceneChange& c : sceneChanges(frames))
+        for (size_t j = c.request; j <= c.last; ++j) outside[j] = false;
+    return outside;
+}
+
 }  // namespace bench

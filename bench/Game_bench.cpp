@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.hpp"
 #include "ChildProcess.hpp"
 #include "app/AppDelegate.hpp"
 #include "app/GameGlobals.hpp"
@@ -52,18 +52,9 @@ double threadCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-std::string selfDirectory() { return fs::canonical("/proc/self/exe").parent_path().string(); }
-// The release game next to this benchmark's folder (build/release/bench -> build/release/lumivessa).
-std::string gameBinary() { return selfDirectory() + "/../lumivessa"; }
-std::string packDirectory() {
-    if (const char* a = std::getenv("LUMI_ASSETS"); a && *a) return a;
-    return LUMI_SOURCE_DIR "/content/build/pack";
-}
-std::string scratch(const std::string& name) {
-    auto dir = fs::temp_directory_path() / ("lumi_bench_" + std::to_string(::getpid()) + "_" + name);
-    fs::create_directories(dir);
-    return dir.string();
-}
+using bench::gameBinary;
+using bench::packDirectory;
+using bench::scratch;
 
 // Runs the game headless in a child process with these extra arguments; stdout and stderr go nowhere.
 // Peak::Own when its memory peak is wanted (this process holds a whole game of its own).
@@ -342,9 +333,6 @@ int main(int argc, char** argv) {
         theGame().device.reset();
     }
     benchmark::Shutdown();
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
-        if (e.path().filename().string().rfind("lumi_bench_" + std::to_string(::getpid()) + "_", 0) == 0)
-            fs::remove_all(e.path(), ec);
+    bench::removeScratch();
     return 0;
 }

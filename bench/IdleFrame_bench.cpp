@@ -5,26 +5,23 @@
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/bench_IdleFrame
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchFiles.hpp"
 #include "ChildProcess.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The release game next to this benchmark's folder (build/release/bench -> build/release/lumivessa).
-std::string gameBinary() { return (fs::canonical("/proc/self/exe").parent_path() / "../lumivessa").string(); }
-
 bench::ChildRun runInWindow(int frames) {
-    const fs::path data = fs::temp_directory_path() / ("lumi_bench_idle_" + std::to_string(::getpid()));
+    const fs::path data = bench::scratch("idle");
     fs::remove_all(data);
     bench::ChildRun run = bench::runChild(
-        {gameBinary(), "--frames", std::to_string(frames), "--no-analytics", "--data-dir", data.string()});
+        {bench::gameBinary(), "--frames", std::to_string(frames), "--no-analytics", "--data-dir", data.string()});
     fs::remove_all(data);
     return run;
 }

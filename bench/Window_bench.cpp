@@ -12,16 +12,16 @@
 //                                 threads, no vsync, the game pinned to two cores)
 //   BM_WindowTourPeakRss          peak RSS of the game's own process over the tour: splash, menus, every
 //                                 level of the table played to its end, then the navigation loop
-//                                 (LUMI_BENCH_NAV_CYCLES, default 40, level k and home); an error when the
-//                                 tour did not finish every level; LUMI_BENCH_TOUR_SCRIPT=FILE keeps the
-//                                 tour's replay script there
+//                                 (LUMI_BENCH_NAV_CYCLES, default 40, level k and home), and how many
+//                                 levels it played to their end (the goals table takes the peak only when
+//                                 that is every level); LUMI_BENCH_TOUR_SCRIPT=FILE keeps the tour's
+//                                 replay script there
 //
 // The tour comes from the navigation table: a level with a stored playthrough (tests/replays) is played
 // through from its first frame, any other level is shown for five seconds, so levels are measured as they
 // land. The update figures of BM_WindowScene therefore cover a whole played level, not an idle screen.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,11 +29,11 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchFiles.hpp"
 #include "ChildProcess.hpp"
 #include "FrameTimes.hpp"
 #include "scenes/LevelTable.hpp"
@@ -46,18 +46,10 @@ using bench::ChildRun;
 using bench::Frame;
 using bench::percentile;
 
-std::string selfDirectory() { return fs::canonical("/proc/self/exe").parent_path().string(); }
-std::string gameBinary() { return selfDirectory() + "/../lumivessa"; }
-std::string minimalBinary() { return selfDirectory() + "/minimal_window"; }
-std::string packDirectory() {
-    if (const char* a = std::getenv("LUMI_ASSETS"); a && *a) return a;
-    return LUMI_SOURCE_DIR "/content/build/pack";
-}
-std::string scratch(const std::string& name) {
-    auto dir = fs::temp_directory_path() / ("lumi_wbench_" + std::to_string(::getpid()) + "_" + name);
-    fs::create_directories(dir);
-    return dir.string();
-}
+using bench::gameBinary;
+using bench::packDirectory;
+using bench::scratch;
+std::string minimalBinary() { return bench::selfDirectory() + "/minimal_window"; }
 
 std::vector<std::string> gameArgs(const std::vector<std::string>& extra) {
     static int runs = 0;  // each run starts from an empty data directory, like a fresh install
@@ -139,37 +131,26 @@ struct Tour {
 };
 
 void analyse(const std::vector<Frame>& frames, Tour& tour) {
-    // A change: the frame that asked (the last of the old scene) and the run of changing frames after it,
-    // or, without a transition, the first frame of the new scene.
-    for (size_t i = 1; i < frames.size(); ++i) {
-        const bool starts =
-            (frames[i].changing && !frames[i - 1].changing) ||
-            (!frames[i].changing && !frames[i - 1].changing && frames[i].scene != frames[i - 1].scene);
-        if (!starts) continue;
-        const Frame& request = frames[i - 1];
-        size_t end = i;
-        while (end < frames.size() && frames[end].changing) ++end;
-        if (end == i) end = i + 1;  // no transition: the new scene's first frame
-        std::optional<size_t> firstShown;
+    for (const bench::SceneChange& change : bench::sceneChanges(frames)) {
+        const Frame& request = frames[change.request];
         double worstCpu = request.cpu(), worstWall = request.wall;
-        for (size_t j = i; j < std::min(end + 1, frames.size()); ++j) {
+        for (size_t j = change.request + 1; j <= change.last; ++j) {
             worstCpu = std::max(worstCpu, frames[j].cpu());
             worstWall = std::max(worstWall, frames[j].wall);
-            if (!firstShown && frames[j].incomingVisible) firstShown = j;
         }
-        const size_t shown = firstShown.value_or(i);
-        ChangeFigures& c = tour.changes[frames[i].scene];
+        const Frame& shown = frames[change.firstShown];
+        ChangeFigures& c = tour.changes[change.scene];
         ++c.count;
-        c.changeCpu = std::max(c.changeCpu, request.cpu() + frames[shown].cpu());
-        c.changeWall = std::max(c.changeWall, request.wall + frames[shown].wall);
+        c.changeCpu = std::max(c.changeCpu, request.cpu() + shown.cpu());
+        c.changeWall = std::max(c.changeWall, request.wall + shown.wall);
         c.worstCpu = std::max(c.worstCpu, worstCpu);
         c.worstWall = std::max(c.worstWall, worstWall);
     }
-    // Scenes on their own: every frame outside a change, except a change's request frame.
+    // Scenes on their own: every frame that no change covers.
+    const std::vector<bool> outside = bench::outsideChanges(frames);
     for (size_t i = 0; i < frames.size(); ++i) {
+        if (!outside[i]) continue;
         const Frame& f = frames[i];
-        const bool request = i + 1 < frames.size() && (frames[i + 1].changing || frames[i + 1].scene != f.scene);
-        if (f.changing || request) continue;
         SceneFigures& s = tour.scenes[f.scene];
         ++s.frames;
         s.worstScreens = std::max(s.worstScreens, f.screens);
@@ -224,10 +205,10 @@ const TwoCoreFps& twoCoreTour() {
                                    {"SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", "SDL_RENDER_VSYNC=0"}, "0,1");
     r.ok = run.ok();
     std::map<std::string, std::vector<double>> walls;
-    auto frames = bench::readFrameTimes(dir + "/frames.tsv");
-    for (size_t i = 0; i + 1 < frames.size(); ++i)
-        if (!frames[i].changing && !frames[i + 1].changing && frames[i + 1].scene == frames[i].scene)
-            walls[frames[i].scene].push_back(frames[i].wall);
+    const auto frames = bench::readFrameTimes(dir + "/frames.tsv");
+    const std::vector<bool> outside = bench::outsideChanges(frames);
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (outside[i]) walls[frames[i].scene].push_back(frames[i].wall);
     for (auto& [scene, w] : walls) {
         double sum = 0;
         for (double x : w) sum += x;
@@ -300,11 +281,8 @@ void BM_WindowTourPeakRss(benchmark::State& state) {
     state.counters["nav_cycles"] = navCycles();
     state.counters["tour_s"] = t.seconds;
     state.counters["tour_cpu_s"] = t.cpuSeconds;
-    // A peak over fewer levels than the table holds is not the peak this names.
-    if (t.levelsPlayed < levelCount())
-        state.SkipWithError(("the tour played " + std::to_string(t.levelsPlayed) + " of " +
-                             std::to_string(levelCount()) + " levels to their end")
-                                .c_str());
+    // A tour that left a level unfinished keeps its figures: the goals table reports that level count as
+    // not met and the peak, which is not over every level, as not measured.
 }
 BENCHMARK(BM_WindowTourPeakRss)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -349,9 +327,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
-        if (e.path().filename().string().rfind("lumi_wbench_" + std::to_string(::getpid()) + "_", 0) == 0)
-            fs::remove_all(e.path(), ec);
+    bench::removeScratch();
     return 0;
 }

@@ -215,7 +215,7 @@ class Trimmer:
             return "kept"
         try:
             with open(self.stamp(name)) as f:
-                if f.read().strip() == digest(data) and (record is None or original is not None):
+                if f.read().strip() == digest(data):
                     return "fresh"
         except OSError:
             pass
@@ -224,8 +224,7 @@ class Trimmer:
             result, out = "kept", original
         else:
             # The original first: the pack never holds a trimmed picture whose original is not kept.
-            write_atomic(self.original_path(name) + ".orig", original)
-            os.replace(self.original_path(name) + ".orig", self.original_path(name))
+            write_atomic(self.original_path(name), original)
             result, out = "trimmed", trimmed
         if out != data:
             write_atomic(path, out)
@@ -257,8 +256,11 @@ class Trimmer:
 
     def is_trimmed(self, name):
         with open(os.path.join(self.pack, name), "rb") as f:
-            head = f.read(64)
-        return len(head) >= 41 and head[37:41] == CHUNK
+            data = f.read()
+        try:
+            return trim_record(data) is not None
+        except ValueError:  # no PNG: named by its own failure in process()
+            return False
 
 
 def main():

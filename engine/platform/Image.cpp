@@ -35,6 +35,10 @@ enum class ImageFormat { Png, Jpeg };
 struct ImageHeader {
     ImageFormat format;
     PixelSize size;
+    // PNG: the content pipeline's trim records (Image.hpp), as the walk over the chunks met them.
+    int trimRecords = 0;
+    size_t firstTrimAt = 0;  // where the first one starts (its length field)
+    bool trimAfterPixels = false;
 };
 
 bool isPng(std::span<const uint8_t> b) {
@@ -52,8 +56,10 @@ std::optional<PixelSize> pngSize(std::span<const uint8_t> b) {
 
 // Every chunk (length, type, data, CRC) must end inside the file, up to IEND. SDL_image's PNG reader
 // ignores short reads, and libpng then re-reads the stale chunk header forever: a cut file would hang.
-bool pngChunksFit(std::span<const uint8_t> b, const char* name) {
+// The same walk notes the trim records.
+bool pngChunksFit(std::span<const uint8_t> b, const char* name, ImageHeader& header) {
     size_t at = 8;
+    bool pixelsSeen = false;
     while (at + 8 <= b.size()) {
         const uint64_t end = at + 12 + uint64_t{readBe32(b.data() + at)};
         if (end > b.size()) {
@@ -62,7 +68,13 @@ bool pngChunksFit(std::span<const uint8_t> b, const char* name) {
                 name, at, b.size());
             return false;
         }
-        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
+        const uint8_t* type = b.data() + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        if (std::memcmp(type, "IDAT", 4) == 0) pixelsSeen = true;
+        if (std::memcmp(type, "trIM", 4) == 0) {
+            if (header.trimRecords++ == 0) header.firstTrimAt = at;
+            header.trimAfterPixels = header.trimAfterPixels || pixelsSeen;
+        }
         at = size_t(end);
     }
     logLine("platform: %s: PNG ends at byte %zu without its IEND chunk; the file is cut", name, b.size());
@@ -125,54 +137,47 @@ std::optional<ImageHeader> readHeader(std::span<const uint8_t> b, const char* na
                 header->size.width, header->size.height, Image::kMaxSide, Image::kMaxSide);
         return std::nullopt;
     }
-    if (header->format == ImageFormat::Png && !pngChunksFit(b, name)) return std::nullopt;
+    if (header->format == ImageFormat::Png && !pngChunksFit(b, name, *header)) return std::nullopt;
     return header;
 }
 
-// The pipeline's record of a cut picture (Image.hpp); the chunks are known to fit the file (readHeader).
-PictureGeometry readTrimRecord(std::span<const uint8_t> b, PixelSize stored, const char* name) {
+// The pipeline's record of a cut picture (Image.hpp), from the chunks readHeader found to fit the file.
+PictureGeometry readTrimRecord(std::span<const uint8_t> b, const ImageHeader& header, const char* name) {
+    const PixelSize stored = header.size;
     const PictureGeometry untrimmed{stored, stored, 0, 0};
-    std::optional<PictureGeometry> found;
-    bool pixelsSeen = false;
-    for (size_t at = 8; at + 12 <= b.size();) {
-        const uint32_t length = readBe32(b.data() + at);
-        const uint8_t* type = b.data() + at + 4;
-        const uint8_t* body = type + 4;
-        if (std::memcmp(type, "IEND", 4) == 0) break;
-        if (std::memcmp(type, "IDAT", 4) == 0) pixelsSeen = true;
-        at += 12 + size_t(length);
-        if (std::memcmp(type, "trIM", 4) != 0) continue;
-        if (pixelsSeen) {
-            logLine("platform: %s: trim record after the pixel data; ignored, the picture is untrimmed", name);
-            return untrimmed;
-        }
-        if (found) {
-            logLine("platform: %s: two trim records; ignored, the picture is untrimmed", name);
-            return untrimmed;
-        }
-        if (length != 16) {
-            logLine("platform: %s: trim record of %u bytes, not 16; ignored, the picture is untrimmed", name,
-                    unsigned(length));
-            return untrimmed;
-        }
-        const uLong crc = crc32_z(crc32(0L, Z_NULL, 0), type, 4 + 16);
-        if (uint32_t(crc) != readBe32(body + 16)) {
-            logLine("platform: %s: trim record fails its CRC; ignored, the picture is untrimmed", name);
-            return untrimmed;
-        }
-        const uint32_t w = readBe32(body), h = readBe32(body + 4), x = readBe32(body + 8), y = readBe32(body + 12);
-        const bool fits = w >= 1 && h >= 1 && w <= uint32_t(Image::kMaxSide) && h <= uint32_t(Image::kMaxSide) &&
-                          x <= w && y <= h && uint32_t(stored.width) <= w - x && uint32_t(stored.height) <= h - y;
-        if (!fits) {
-            logLine(
-                "platform: %s: trim record (%ux%u, pixels at %u,%u) does not fit its %dx%d pixels; ignored, "
-                "the picture is untrimmed",
-                name, unsigned(w), unsigned(h), unsigned(x), unsigned(y), stored.width, stored.height);
-            return untrimmed;
-        }
-        found = PictureGeometry{{int(w), int(h)}, stored, int(x), int(y)};
+    if (header.trimRecords == 0) return untrimmed;
+    if (header.trimAfterPixels) {
+        logLine("platform: %s: trim record after the pixel data; ignored, the picture is untrimmed", name);
+        return untrimmed;
     }
-    return found.value_or(untrimmed);
+    if (header.trimRecords > 1) {
+        logLine("platform: %s: two trim records; ignored, the picture is untrimmed", name);
+        return untrimmed;
+    }
+    const uint8_t* type = b.data() + header.firstTrimAt + 4;
+    const uint8_t* body = type + 4;
+    const uint32_t length = readBe32(b.data() + header.firstTrimAt);
+    if (length != 16) {
+        logLine("platform: %s: trim record of %u bytes, not 16; ignored, the picture is untrimmed", name,
+                unsigned(length));
+        return untrimmed;
+    }
+    const uLong crc = crc32_z(crc32(0L, Z_NULL, 0), type, 4 + 16);
+    if (uint32_t(crc) != readBe32(body + 16)) {
+        logLine("platform: %s: trim record fails its CRC; ignored, the picture is untrimmed", name);
+        return untrimmed;
+    }
+    const uint32_t w = readBe32(body), h = readBe32(body + 4), x = readBe32(body + 8), y = readBe32(body + 12);
+    const bool fits = w >= 1 && h >= 1 && w <= uint32_t(Image::kMaxSide) && h <= uint32_t(Image::kMaxSide) &&
+                      x <= w && y <= h && uint32_t(stored.width) <= w - x && uint32_t(stored.height) <= h - y;
+    if (!fits) {
+        logLine(
+            "platform: %s: trim record (%ux%u, pixels at %u,%u) does not fit its %dx%d pixels; ignored, "
+            "the picture is untrimmed",
+            name, unsigned(w), unsigned(h), unsigned(x), unsigned(y), stored.width, stored.height);
+        return untrimmed;
+    }
+    return PictureGeometry{{int(w), int(h)}, stored, int(x), int(y)};
 }
 
 std::atomic<size_t>& liveTotal() {
@@ -265,7 +270,7 @@ std::optional<PictureGeometry> Image::probeGeometry(std::span<const uint8_t> byt
     std::optional<ImageHeader> header = readHeader(bytes, name);
     if (!header) return std::nullopt;
     if (header->format != ImageFormat::Png) return PictureGeometry{header->size, header->size, 0, 0};
-    return readTrimRecord(bytes, header->size, name);
+    return readTrimRecord(bytes, *header, name);
 }
 
 std::optional<Image> Image::loadFile(const std::string& path) {

@@ -12,8 +12,20 @@ import re
 import sys
 
 
+class NotMeasured(Exception):
+    """Raised by a figure that its benchmark's run cannot give; the text says why."""
+
+
 def counter(key):
     return lambda b: b.get(key)
+
+
+def peak_over_every_level(b):
+    # A peak over fewer levels than the table holds is not the peak the goal names.
+    if "levels" in b and b.get("levels_played_through", 0) < b["levels"]:
+        raise NotMeasured("the tour played %d of %d levels to their end" % (b.get("levels_played_through", 0),
+                                                                           b["levels"]))
+    return b.get("peak_rss_mb")
 
 
 def raw_twin_share(b):
@@ -36,7 +48,7 @@ GOALS = [
     ("no frame of a change over 20 ms of main-thread CPU (worst scene)", "BM_WindowChangeInto/",
      counter("worst_frame_cpu_ms"), max, "<= 20", lambda v: v <= 20),
     ("peak RSS of the game's own process, windowed tour of every level + navigation loop, MB",
-     "BM_WindowTourPeakRss", counter("peak_rss_mb"), max, "< 150", lambda v: v < 150),
+     "BM_WindowTourPeakRss", peak_over_every_level, max, "< 150", lambda v: v < 150),
     ("the tour played every level to its end: levels not finished", "BM_WindowTourPeakRss",
      lambda b: b["levels"] - b["levels_played_through"] if "levels" in b else None, max, "0", lambda v: v == 0),
     ("filled screens per frame, worst frame (worst scene)", "BM_WindowScene/", counter("screens"), max,
@@ -130,22 +142,26 @@ def shown(value):
 def goal_row(goal, results, offered):
     text, family, figure, worst, want, test = goal
     expected = members(family, offered | set(results))
-    measured = {}
+    measured, reasons = {}, {}
     for name in expected:
         b = results.get(name)
-        if b is None or b.get("error_occurred"):
+        if b is None:
+            continue
+        if b.get("error_occurred"):
+            reasons[name] = b.get("error_message", "failed")
             continue
         try:
             value = figure(b)
+        except NotMeasured as e:
+            reasons[name], value = str(e), None
         except (KeyError, TypeError, ZeroDivisionError):
             value = None
         if value is not None:
             measured[name] = value
     missing = [n for n in expected if n not in measured]
     if not measured:
-        why = "; ".join(f"{n}: {results[n].get('error_message', 'failed')}" for n in missing
-                        if n in results and results[n].get("error_occurred"))
-        return (text, why or "", want, "not measured")
+        why = "; ".join(f"{n}: {reasons[n]}" for n in missing if n in reasons)
+        return (text, why, want, "not measured")
     value = worst(measured.values())
     where = [n for n, v in measured.items() if v == value]
     figure_text = shown(value)

@@ -106,6 +106,10 @@ TEST_F(BenchTable, AFinishedTourOverFewerLevelsIsNotMet) {
                                   "BM_WindowTourPeakRss/iterations:1\n");
     EXPECT_NE(row(out, "the tour played every level to its end").find("| 2 | 0 | not met |"), std::string::npos)
         << out;
+    // Its peak is not the peak over every level.
+    const std::string peak = row(out, "peak RSS of the game's own process");
+    EXPECT_NE(peak.find("the tour played 3 of 5 levels to their end"), std::string::npos) << peak;
+    EXPECT_NE(peak.find("| not measured |"), std::string::npos) << peak;
 }
 
 TEST_F(BenchTable, UnreadableResultsLeaveEveryGoalNotMeasured) {

@@ -50,4 +50,50 @@ TEST(FrameTimes, PercentileIsTheNearestRankOfTheSortedValues) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(bench::percentile(c.values, c.p), c.want) << c.p;
 }
 
+// A scene's own figures must leave out every frame of a change, the one that ends its transition too
+// (it lets the old scene go), and a change's figures take exactly those frames.
+TEST(FrameTimes, ChangesCoverTheirRequestTransitionAndEndAndNothingElse) {
+    auto frame = [](const char* scene, bool changing = false, bool visible = true) {
+        bench::Frame f;
+        f.scene = scene;
+        f.changing = changing;
+        f.incomingVisible = visible;
+        return f;
+    };
+    const std::vector<bench::Frame> frames = {
+        frame("SplashActivity"),            // 0
+        frame("SplashActivity"),            // 1: the tap, the main screen is built
+        frame("MainScreen"),                // 2: shown at once, no transition
+        frame("MainScreen"),                // 3
+        frame("MainScreen"),                // 4
+        frame("MainScreen"),                // 5: the tap, the level screen is built
+        frame("LevelScreen", true, false),  // 6: the fade closes over the main screen
+        frame("LevelScreen", true, true),   // 7: the level screen shows
+        frame("LevelScreen", true, true),   // 8
+        frame("LevelScreen"),               // 9: the fade ends, the main screen goes
+        frame("LevelScreen"),               // 10
+        frame("LevelScreen"),               // 11: the tap, level 1 is built
+        frame("Phase1", true, true),        // 12: cut off: the log ends inside the change
+    };
+    const std::vector<bench::SceneChange> changes = bench::sceneChanges(frames);
+    ASSERT_EQ(changes.size(), 3u);
+    const struct {
+        const char* scene;
+        size_t request, firstShown, last;
+    } want[] = {{"MainScreen", 1, 2, 3}, {"LevelScreen", 5, 7, 9}, {"Phase1", 11, 12, 12}};
+    for (size_t k = 0; k < changes.size(); ++k) {
+        SCOPED_TRACE(want[k].scene);
+        EXPECT_EQ(changes[k].scene, want[k].scene);
+        EXPECT_EQ(changes[k].request, want[k].request);
+        EXPECT_EQ(changes[k].firstShown, want[k].firstShown);
+        EXPECT_EQ(changes[k].last, want[k].last);
+    }
+    const std::vector<bool> outside = bench::outsideChanges(frames);
+    const std::vector<bool> expected = {true,  false, false, false, true,  false, false,
+                                        false, false, false, true,  false, false};
+    EXPECT_EQ(outside, expected);
+    EXPECT_TRUE(bench::sceneChanges({}).empty());
+    EXPECT_TRUE(bench::outsideChanges({}).empty());
+}
+
 }  // namespace
