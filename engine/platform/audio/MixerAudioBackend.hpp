@@ -12,6 +12,7 @@
 // browser's build, which has no threads, decodes it in the call.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     // The decoded effects' budget in bytes (applies at once), and the bytes decoded effects hold now.
     void setClipBudget(size_t bytes);
     size_t decodedClipBytes() const;
+    // Called on the loader thread with each file it is about to decode, before the decode (tests hold a
+    // decode there to see what goes on meanwhile).
+    void setLoaderDecodeHook(std::function<void(const std::string& path)> hook);
 
     bool preloadEffect(const std::string& path, double lengthSeconds) override;
     bool playEffect(unsigned id, const std::string& path, bool loop, double lengthSeconds) override;
@@ -50,6 +54,7 @@ public:
     void setEffectsVolume(float volume) override;
 
 private:
+    void setLastError(std::string error);
     struct Impl;
     explicit MixerAudioBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
