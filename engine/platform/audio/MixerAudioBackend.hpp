@@ -8,8 +8,10 @@
 // in real time into nothing), and gives nothing (logged) when that fails too. The backend owns SDL's audio
 // subsystem while it lives: destroy it before SDL_Quit. Called from the engine thread only; the first play
 // of a sound file decodes it on a loader thread of the backend's own (it counts as playing meanwhile and
-// starts when decoded), so that a voice line heard for the first time does not hold up a frame. The
-// browser's build, which has no threads, decodes it in the call.
+// starts when decoded), so that a voice line heard for the first time does not hold up a frame. That decode
+// uses our own decoder (PcmDecoder.hpp), not SDL_mixer's, and shares no lock with the engine thread's calls:
+// none of them waits for it. The browser's build, which has no threads, decodes it in the call, with
+// SDL_mixer (as does a desktop without libmpg123).
 
 #include <cstddef>
 #include <functional>

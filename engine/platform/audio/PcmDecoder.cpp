@@ -173,9 +173,9 @@ std::optional<std::vector<std::uint8_t>> convert(std::vector<std::uint8_t> sampl
             return std::nullopt;
         }
         samples.resize(static_cast<size_t>(cvt.len_cvt));
-        samples.shrink_to_fit();
     }
     samples.resize(samples.size() - samples.size() % static_cast<size_t>(to.frameBytes()));
+    samples.shrink_to_fit();  // the clip budget counts the samples, so they hold no more than that
     if (samples.empty()) {
         error = "no samples in the file";
         return std::nullopt;
@@ -186,6 +186,13 @@ std::optional<std::vector<std::uint8_t>> convert(std::vector<std::uint8_t> sampl
 bool isWave(std::span<const std::uint8_t> file) {
     return file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 &&
            std::memcmp(file.data() + 8, "WAVE", 4) == 0;
+}
+
+// An ID3v2 tag or an MPEG audio frame header in front: anything else (an Ogg file, text) is not handed to
+// the MP3 decoder, which would search it for frames.
+bool looksLikeMp3(std::span<const std::uint8_t> file) {
+    if (file.size() >= 3 && std::memcmp(file.data(), "ID3", 3) == 0) return true;
+    return file.size() >= 2 && file[0] == 0xFF && (file[1] & 0xE0) == 0xE0;
 }
 
 }  // namespace
@@ -201,7 +208,13 @@ bool pcmDecoderReadsMp3() {
 std::optional<std::vector<std::uint8_t>> decodePcm(std::span<const std::uint8_t> file, const PcmFormat& device,
                                                    std::string& error) {
     PcmFormat source;
-    auto samples = isWave(file) ? decodeWav(file, source, error) : decodeMp3(file, source, error);
+    std::optional<std::vector<std::uint8_t>> samples;
+    if (isWave(file))
+        samples = decodeWav(file, source, error);
+    else if (looksLikeMp3(file))
+        samples = decodeMp3(file, source, error);
+    else
+        error = "neither a WAVE nor an MP3 file";
     if (!samples) return std::nullopt;
     return convert(std::move(*samples), source, device, error);
 }
