@@ -307,25 +307,28 @@ TEST_F(MixerAudioBackendTest, ADecodeNeverNeedsTheSoundDevice) {
     MixerAudioBackend* mixer = opened.get();
     AudioEngine audio(&files);
     audio.setBackend(std::move(opened));
+    // The mixing callback takes the gate from here once (the hand-over is an atomic, as SDL's own lock
+    // around setting the callback is unseen by the thread sanitizer).
     Gate mixing;
-    std::atomic<bool> holdMixing{true};
-    struct Hold {
-        Gate* gate;
-        std::atomic<bool>* armed;
-    } hold{&mixing, &holdMixing};
+    static std::atomic<Gate*> holdNextMix;
+    holdNextMix = &mixing;
     Mix_SetPostMix(
-        [](void* data, Uint8*, int) {
-            auto* h = static_cast<Hold*>(data);
-            if (h->armed->exchange(false)) h->gate->hold("mixing");
+        [](void*, Uint8*, int) {
+            if (Gate* gate = holdNextMix.exchange(nullptr)) gate->hold("mixing");
         },
-        &hold);
+        nullptr);
+    struct StopHoldingOnExit {
+        ~StopHoldingOnExit() {
+            holdNextMix = nullptr;
+            Mix_SetPostMix(nullptr, nullptr);
+        }
+    } stopHolding;
+    OpenGateOnExit letGo{mixing};     // first on exit, so that the callback is not held while it is taken away
     ASSERT_TRUE(mixing.waitHeld(1));  // the device is locked from here until the gate lets go
 
     audio.preloadEffect("one second.mp3");
     audio.preloadEffect("click.wav");
     EXPECT_EQ(mixing.overran(), 0) << "a decode waited for the sound device";
-    mixing.open();
-    Mix_SetPostMix(nullptr, nullptr);
     EXPECT_GT(mixer->decodedClipBytes(), 44100u * 4);
     EXPECT_EQ(test::countLogLines("audio: cannot play"), 0);
 }
