@@ -14,7 +14,7 @@ namespace {
 
 #ifdef LUMI_HAVE_MPG123
 // The few libmpg123 calls a decode needs, looked up once per process. The library is the one SDL_mixer
-// links, so it is usually in memory already; the game links neither it nor its headers' symbols.
+// links, so it is usually in memory already; the game does not link it, it looks the calls up by name.
 #define LUMI_SYMBOL_NAME_(name) #name
 #define LUMI_SYMBOL_NAME(name) LUMI_SYMBOL_NAME_(name)  // expands the header's renames (mpg123_param2)
 
