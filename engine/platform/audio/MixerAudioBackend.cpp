@@ -10,14 +10,19 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/audio/PcmDecoder.hpp"
 
 namespace lumi {
 namespace {
@@ -94,16 +99,23 @@ bool openDevice(std::string& error) {
 
 struct MixerAudioBackend::Impl {
     // The loader thread decodes effects heard for the first time and starts their plays; everything
-    // below is shared with it under `mutex`. SDL_mixer's own calls lock the audio device themselves.
+    // below is shared with it under `mutex`, which is held only around short bookkeeping and mixer calls,
+    // never around a decode. SDL_mixer's own calls lock the audio device themselves.
+    //
+    // SDL_mixer makes a chunk of an MP3 through its music decoders with the device locked from the first
+    // sample to the last, and those decoders keep state of the whole library: the loader never calls them.
+    // It decodes with our own decoder (engine/platform/audio/PcmDecoder) into memory the clip owns, and the
+    // mixer only ever plays that memory. SDL_mixer decodes on the engine thread alone: files our decoder
+    // cannot read, and every first play when there is no loader (the browser's build, or no libmpg123).
     std::mutex mutex;
-    // SDL_mixer decodes an MP3 effect through its music decoders, and a decode running beside the engine
-    // thread's own mixer calls fails now and then ("Unrecognized audio format"): the loader's decode and
-    // every other mixer call made here never run at once. Taken before `mutex` when both are held.
-    std::mutex decodeMutex;
     std::string name;
     std::string lastError;
+    PcmFormat device;
+    bool ownDecoder = false;     // WAVE and MP3 decode without SDL_mixer
+    bool loaderDecodes = false;  // first plays decode on the loader thread
     struct Clip {
-        ChunkPtr chunk;
+        std::vector<uint8_t> samples;  // the chunk's sound when we decoded it (SDL_mixer's own otherwise)
+        ChunkPtr chunk;                // after `samples`: freed, its channels halted, before them
         size_t bytes = 0;
         uint64_t lastUse = 0;
     };
@@ -113,7 +125,7 @@ struct MixerAudioBackend::Impl {
     uint64_t uses = 0;
     std::vector<unsigned> channelOwner;           // effect id per channel, 0 = free
     std::unordered_map<unsigned, int> channelOf;  // effect id -> channel
-    MusicPtr music;
+    MusicPtr music;                               // the engine thread's alone
     int effectsVolume = MIX_MAX_VOLUME;
 
     // Plays waiting for their effect's first decode, in the order asked for (ids grow); a pause holds
@@ -127,23 +139,55 @@ struct MixerAudioBackend::Impl {
     std::deque<std::string> decodeQueue;
     std::unordered_set<std::string> decoding;
     std::unordered_set<std::string> failedAsync;  // logged once each, as the engine does for its own
+    std::function<void(const std::string&)> decodeHook;
     std::condition_variable wake;
     bool stopping = false;
     std::thread loader;
 
-    // Decodes a file into a chunk; nothing (and `error` says why) when it is no playable sound. Touches
-    // nothing shared.
-    static ChunkPtr decode(const std::string& path, std::string& error) {
+    // Decodes a file with our own decoder into a clip; nothing (and `error` says why) when it cannot.
+    // Touches nothing shared: any thread.
+    static std::optional<Clip> decodeOwn(const std::string& path, const PcmFormat& device, std::string& error) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in && !in.eof()) {
+            error = "cannot read the file";
+            return std::nullopt;
+        }
+        auto samples = decodePcm(file, device, error);
+        if (!samples) return std::nullopt;
+        Clip clip;
+        clip.samples = std::move(*samples);
+        clip.chunk.reset(Mix_QuickLoad_RAW(clip.samples.data(), static_cast<Uint32>(clip.samples.size())));
+        if (!clip.chunk) {
+            error = Mix_GetError();
+            return std::nullopt;
+        }
+        return clip;
+    }
+
+    // Decodes a file with SDL_mixer: the engine thread only.
+    static std::optional<Clip> decodeWithMixer(const std::string& path, std::string& error) {
         // We close the file ourselves: SDL_mixer 2.6 leaks it when it cannot tell the format.
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
         if (!file) {
             error = SDL_GetError();
-            return nullptr;
+            return std::nullopt;
         }
-        ChunkPtr c(Mix_LoadWAV_RW(file, 0));
+        Clip clip;
+        clip.chunk.reset(Mix_LoadWAV_RW(file, 0));
         SDL_RWclose(file);
-        if (!c) error = Mix_GetError();
-        return c;
+        if (!clip.chunk) {
+            error = Mix_GetError();
+            return std::nullopt;
+        }
+        return clip;
+    }
+
+    // A decode in the engine thread's call: our decoder where it reads the file, SDL_mixer's otherwise.
+    std::optional<Clip> decodeHere(const std::string& path, std::string& error) const {
+        if (ownDecoder)
+            if (auto clip = decodeOwn(path, device, error)) return clip;
+        return decodeWithMixer(path, error);
     }
 
     // The cached chunk (marked as just used), or nothing. Caller holds `mutex`.
@@ -154,24 +198,32 @@ struct MixerAudioBackend::Impl {
         return it->second.chunk.get();
     }
 
-    // Keeps a freshly decoded chunk, letting older ones go past the budget. Caller holds `mutex`.
-    // A copy decoded meanwhile on the engine thread (a preload) wins: it may be playing already.
-    Mix_Chunk* keep(const std::string& path, ChunkPtr c) {
+    // Keeps a freshly decoded clip, letting older ones go past the budget. Caller holds `mutex`.
+    // A copy decoded meanwhile on the other thread wins: it may be playing already.
+    Mix_Chunk* keep(const std::string& path, Clip&& clip) {
         if (Mix_Chunk* already = cached(path)) return already;
-        Mix_Chunk* loaded = c.get();
-        const size_t bytes = loaded->alen;
-        chunks.emplace(path, Clip{std::move(c), bytes, ++uses});
-        clipBytes += bytes;
+        Mix_Chunk* loaded = clip.chunk.get();
+        clip.bytes = loaded->alen;
+        clip.lastUse = ++uses;
+        clipBytes += clip.bytes;
+        chunks.emplace(path, std::move(clip));
         releaseClipsOverBudget(loaded);
         return loaded;
     }
 
-    // The cached chunk, decoded here when it is not cached yet. Caller holds `mutex`.
-    Mix_Chunk* chunk(const std::string& path) {
+    // The cached chunk, decoded in this call when it is not cached yet; `lock` holds `mutex` on entry
+    // and on return, and is let go meanwhile, so that the loader is not held up by this decode.
+    Mix_Chunk* chunkHere(const std::string& path, std::unique_lock<std::mutex>& lock) {
         if (Mix_Chunk* c = cached(path)) return c;
-        ChunkPtr c = decode(path, lastError);
-        if (!c) return nullptr;
-        return keep(path, std::move(c));
+        lock.unlock();
+        std::string error;
+        auto clip = decodeHere(path, error);
+        lock.lock();
+        if (!clip) {
+            lastError = error;
+            return nullptr;
+        }
+        return keep(path, std::move(*clip));
     }
 
     // Paused channels count as playing.
@@ -248,16 +300,14 @@ struct MixerAudioBackend::Impl {
             if (stopping) return;
             const std::string path = std::move(decodeQueue.front());
             decodeQueue.pop_front();
+            const auto hook = decodeHook;
             lock.unlock();
+            if (hook) hook(path);
             std::string error;
-            ChunkPtr decoded;
-            {
-                std::lock_guard decodeLock(decodeMutex);
-                decoded = decode(path, error);
-            }
+            auto clip = decodeOwn(path, device, error);
             lock.lock();
             decoding.erase(path);
-            Mix_Chunk* c = decoded ? keep(path, std::move(decoded)) : nullptr;
+            Mix_Chunk* c = clip ? keep(path, std::move(*clip)) : nullptr;
             if (!c && failedAsync.insert(path).second)
                 logLine("audio: cannot play \"%s\" (%s); its calls stay silent",
                         std::filesystem::path(path).filename().string().c_str(), error.c_str());
@@ -307,6 +357,14 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
     auto impl = std::make_unique<Impl>();
     const char* driver = SDL_GetCurrentAudioDriver();
     impl->name = std::string("sdl_mixer (") + (driver ? driver : "?") + ")";
+    int frequency = kFrequency, channels = 2;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    impl->device = PcmFormat{format, channels, frequency};
+    impl->ownDecoder = pcmDecoderReadsMp3();
+    impl->loaderDecodes = kLoaderThread && impl->ownDecoder;
+    if (kLoaderThread && !impl->ownDecoder)
+        logLine("audio: no MP3 decoder of our own (libmpg123); first plays decode in the call");
     Mix_AllocateChannels(kInitialChannels);
     impl->channelOwner.assign(kInitialChannels, 0);
     if (!silent) logLine("audio: playing through %s", impl->name.c_str());
@@ -345,22 +403,25 @@ size_t MixerAudioBackend::decodedClipBytes() const {
     return m_impl->clipBytes;
 }
 
-bool MixerAudioBackend::preloadEffect(const std::string& path, double) {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
+void MixerAudioBackend::setLoaderDecodeHook(std::function<void(const std::string& path)> hook) {
     std::lock_guard lock(m_impl->mutex);
-    return m_impl->chunk(path) != nullptr;
+    m_impl->decodeHook = std::move(hook);
+}
+
+bool MixerAudioBackend::preloadEffect(const std::string& path, double) {
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->chunkHere(path, lock) != nullptr;
 }
 
 bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, double lengthSeconds) {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
-    std::lock_guard lock(m_impl->mutex);
+    std::unique_lock lock(m_impl->mutex);
     if (Mix_Chunk* cached = m_impl->cached(path)) return m_impl->start(id, cached, loop);
     // A voice line takes several milliseconds to decode: the first play of a file the engine could
     // measure (so a sound file) decodes on the loader thread and starts when done, a fraction of a
     // mixing buffer later. It counts as playing meanwhile. Anything else is tried here and now, so that a
     // file that is no sound fails in this call, with its one log line from the engine.
-    if (!kLoaderThread || lengthSeconds < 0 || m_impl->failedAsync.count(path)) {
-        Mix_Chunk* c = m_impl->chunk(path);
+    if (!m_impl->loaderDecodes || lengthSeconds < 0 || m_impl->failedAsync.count(path)) {
+        Mix_Chunk* c = m_impl->chunkHere(path, lock);
         return c && m_impl->start(id, c, loop);
     }
     m_impl->pendingPlays[id] = {path, loop, false};
@@ -369,7 +430,6 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
 }
 
 void MixerAudioBackend::stopEffect(unsigned id) {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     m_impl->pendingPlays.erase(id);
     int ch = m_impl->channelFor(id);
@@ -381,7 +441,6 @@ void MixerAudioBackend::stopEffect(unsigned id) {
 }
 
 void MixerAudioBackend::stopAllEffects() {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     m_impl->pendingPlays.clear();
     Mix_HaltChannel(-1);
@@ -390,36 +449,29 @@ void MixerAudioBackend::stopAllEffects() {
 }
 
 void MixerAudioBackend::pauseAllEffects() {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     for (auto& [id, play] : m_impl->pendingPlays) play.held = true;
     Mix_Pause(-1);
 }
 
 void MixerAudioBackend::resumeAllEffects() {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     for (auto& [id, play] : m_impl->pendingPlays) play.held = false;
     Mix_Resume(-1);
 }
 
 bool MixerAudioBackend::isEffectPlaying(unsigned id) {
-    {
-        std::lock_guard lock(m_impl->mutex);
-        if (m_impl->pendingPlays.count(id)) return true;
-    }
-    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
+    if (m_impl->pendingPlays.count(id)) return true;
     int ch = m_impl->channelFor(id);
     return ch >= 0 && Mix_Playing(ch) != 0;
 }
 
+// Music is the engine thread's alone (the loader never touches it), so no lock is taken but for the error.
 bool MixerAudioBackend::playMusic(const std::string& path, bool loop, double) {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
-    std::lock_guard lock(m_impl->mutex);
     MusicPtr next(Mix_LoadMUS(path.c_str()));
     if (!next) {
-        m_impl->lastError = Mix_GetError();
+        setLastError(Mix_GetError());
         Mix_HaltMusic();  // as with a missing file, the old music does not go on in its place
         m_impl->music.reset();
         return false;
@@ -427,46 +479,35 @@ bool MixerAudioBackend::playMusic(const std::string& path, bool loop, double) {
     Mix_HaltMusic();  // the old music must stop before it is freed
     m_impl->music = std::move(next);
     if (Mix_PlayMusic(m_impl->music.get(), loop ? -1 : 1) != 0) {
-        m_impl->lastError = Mix_GetError();
+        setLastError(Mix_GetError());
         m_impl->music.reset();
         return false;
     }
     return true;
 }
 
-void MixerAudioBackend::pauseMusic() {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
-    Mix_PauseMusic();
-}
+void MixerAudioBackend::pauseMusic() { Mix_PauseMusic(); }
 
-void MixerAudioBackend::resumeMusic() {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
-    Mix_ResumeMusic();
-}
+void MixerAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
 
 void MixerAudioBackend::stopMusic() {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
-    std::lock_guard lock(m_impl->mutex);
     Mix_HaltMusic();
     m_impl->music.reset();
 }
 
-bool MixerAudioBackend::isMusicPlaying() {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
-    std::lock_guard lock(m_impl->mutex);
-    return m_impl->music && Mix_PlayingMusic() != 0;
-}
+bool MixerAudioBackend::isMusicPlaying() { return m_impl->music && Mix_PlayingMusic() != 0; }
 
-void MixerAudioBackend::setMusicVolume(float volume) {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
-    Mix_VolumeMusic(toMixVolume(volume));
-}
+void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixVolume(volume)); }
 
 void MixerAudioBackend::setEffectsVolume(float volume) {
-    std::lock_guard decodeLock(m_impl->decodeMutex);
     std::lock_guard lock(m_impl->mutex);
     m_impl->effectsVolume = toMixVolume(volume);
     Mix_Volume(-1, m_impl->effectsVolume);
+}
+
+void MixerAudioBackend::setLastError(std::string error) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->lastError = std::move(error);
 }
 
 }  // namespace lumi
