@@ -3,6 +3,8 @@
 // for. These are the font functions the rasterizer calls, each forwarding to the library's own. Without
 // the library the font renderer does not start, as when the library fails to initialise.
 
+#include "engine/platform/TtfLibrary.hpp"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -41,6 +43,8 @@ T unloaded(T result) {
 }
 
 }  // namespace
+
+bool lumi::ttfLibraryLoaded() { return ttf() != nullptr; }
 
 extern "C" {
 

@@ -28,6 +28,7 @@
 #include "engine/runtime/FramePresenter.hpp"
 #include "engine/runtime/FrameTimeLog.hpp"
 #include "engine/runtime/InputRecorder.hpp"
+#include "engine/runtime/LibraryPreloader.hpp"
 #include "engine/runtime/ReplayPlayer.hpp"
 #include "engine/runtime/StateDump.hpp"
 #include "engine/storage/FileUtils.hpp"
@@ -160,6 +161,7 @@ struct Application::Impl : ReplayTarget {
     std::unique_ptr<InputRecorder> recorder;
     std::unique_ptr<FrameTimeLog> frameLog;
     std::vector<MessageBoxRecord> messageBoxes;
+    LibraryPreloader lateLibraries;
     bool inBackground = false;
     bool replayDone = true;
     int exitCode = 0;
@@ -226,6 +228,7 @@ struct Application::Impl : ReplayTarget {
         const double cpu1 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
         if (window && presenter) presenter->presentFrame(Director::getInstance()->getRunningScene());
         if (window) heapTrim.afterFrame();
+        if (window) lateLibraries.start();  // the first frame is up: sound and text may load beside the game
         if (frameLog) logFrame(wall0, cpu0, cpu1);
     }
 
@@ -541,6 +544,7 @@ int Application::finishRun() {
     TextureCache::getInstance()->removeAllTextures();
     Renderer::getInstance().releaseOwnedDevice();
     impl.window.reset();
+    impl.lateLibraries.join();  // last: it ran beside the shutdown
     StateDump::clearSections();
     impl.exitCode = exitCode;
     return exitCode;

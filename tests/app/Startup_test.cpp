@@ -188,20 +188,33 @@ TEST(Startup, WithoutTheHttpLibraryRequestsFailAsWithoutANetworkAndTheGamePlaysO
 
 TEST(Startup, WithoutTheSoundLibraryItSaysSoInOneLineAndPlaysOnSilently) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the suite runs under xvfb-run)";
-    const std::string dir = makeTempDirectory("lumi_nomixer");
-    lumi::test::TempFolder cleanup(dir);
-    // The device opens with the first sound: the splash's play button makes one.
-    std::ofstream(dir + "/script.txt") << kToTheMainScreen + "quit\n";
-    ShellRun run = shell("SDL_AUDIODRIVER=dummy LUMI_MIXER_LIBRARY=/nonexistent/libSDL2_mixer.so '" + binaryDir() +
-                             "/lumivessa' --replay '" + dir + "/script.txt' --no-analytics --data-dir '" + dir +
-                             "/data' --dump '" + dir + "/dump.json'",
-                         dir);
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    std::ifstream in(dir + "/dump.json");
-    const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(dump.is_object());
-    EXPECT_EQ(dump["scene"], "MainScreen");
-    EXPECT_EQ(linesStartingWith(dump, "audio:"), 1u) << dump["log"].dump(1);
-    EXPECT_EQ(linesStartingWith(dump, "audio: cannot load /nonexistent/libSDL2_mixer.so"), 1u)
-        << dump["log"].dump(1);
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* scene;
+    } cases[] = {
+        // The device opens with the first sound: the splash's play button makes one.
+        {"a sound played", kToTheMainScreen + "quit\n", "MainScreen"},
+        // The library is opened beside the game once the first frame is up, sound or not.
+        {"no sound played", "wait 1\nquit\n", "SplashActivity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = makeTempDirectory("lumi_nomixer");
+        lumi::test::TempFolder cleanup(dir);
+        std::ofstream(dir + "/script.txt") << c.script;
+        ShellRun run =
+            shell("SDL_AUDIODRIVER=dummy LUMI_MIXER_LIBRARY=/nonexistent/libSDL2_mixer.so '" + binaryDir() +
+                      "/lumivessa' --replay '" + dir + "/script.txt' --no-analytics --data-dir '" + dir +
+                      "/data' --dump '" + dir + "/dump.json'",
+                  dir);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        std::ifstream in(dir + "/dump.json");
+        const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(dump.is_object());
+        EXPECT_EQ(dump["scene"], c.scene);
+        EXPECT_EQ(linesStartingWith(dump, "audio:"), 1u) << dump["log"].dump(1);
+        EXPECT_EQ(linesStartingWith(dump, "audio: cannot load /nonexistent/libSDL2_mixer.so"), 1u)
+            << dump["log"].dump(1);
+    }
 }

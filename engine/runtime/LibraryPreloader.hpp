@@ -1,0 +1,26 @@
+#pragma once
+// Opens the libraries of the features the first frame does without (sound, text) on a thread of its own
+// once that frame is up, so that the first sound or label does not wait for the dynamic loader on the
+// engine thread (SDL_mixer and its decoders take about 9 ms). A feature used before the thread is done
+// waits for it; the libraries stay open either way.
+
+#include <thread>
+
+namespace lumi {
+
+class LibraryPreloader {
+public:
+    LibraryPreloader() = default;
+    ~LibraryPreloader() { join(); }
+    LibraryPreloader(const LibraryPreloader&) = delete;
+    LibraryPreloader& operator=(const LibraryPreloader&) = delete;
+
+    void start();  // the first call only
+    void join();
+
+private:
+    bool m_started = false;
+    std::thread m_thread;
+};
+
+}  // namespace lumi
