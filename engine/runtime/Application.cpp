@@ -227,6 +227,7 @@ struct Application::Impl : ReplayTarget {
         HttpClient::getInstance().dispatchResponses();
         const double cpu1 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
         if (window && presenter) presenter->presentFrame(Director::getInstance()->getRunningScene());
+        if (window) UserDefault::getInstance()->writePendingChanges();
         if (window) heapTrim.afterFrame();
         if (window) lateLibraries.start();  // the first frame is up: sound and text may load beside the game
         if (frameLog) logFrame(wall0, cpu0, cpu1);
@@ -419,11 +420,12 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         logLine("runtime: assets directory %s not found; every content file will be missing", assets.c_str());
 
     Director* director = Director::getInstance();
-    // The game writes the settings through after every change; the file itself is written once, at the
-    // end of the frame that changed it.
+    // The game writes the settings through after every change; the file itself is written once in the
+    // frame that changed it: at the end of its update without a window, after its picture is presented
+    // with one (the write and its syncs never hold a frame back from the screen, the first one included).
     UserDefault::getInstance()->setCoalescedWrites(true);
     if (!m_options.headless) director->addSceneSwapListener([] { heapTrim.swapped = true; });
-    director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
+    if (m_options.headless) director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
 #ifdef LUMI_WEB
     // In the page the data directory is memory until it is copied to the browser's storage: after every
     // write, so a reload or a closed tab loses nothing.
