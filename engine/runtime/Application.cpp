@@ -222,6 +222,8 @@ struct Application::Impl : ReplayTarget {
     void runFrame() {
         const auto wall0 = std::chrono::steady_clock::now();
         const double cpu0 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
+        // The first frame is on the screen and the game runs on: sound and text may load beside it.
+        if (window && Director::getInstance()->getFrameCount() > 0) lateLibraries.start();
         delegate->applicationWillBeginFrame();
         Director::getInstance()->mainLoop(appConfig().frameSeconds());
         HttpClient::getInstance().dispatchResponses();
@@ -229,7 +231,6 @@ struct Application::Impl : ReplayTarget {
         if (window && presenter) presenter->presentFrame(Director::getInstance()->getRunningScene());
         if (window) UserDefault::getInstance()->writePendingChanges();
         if (window) heapTrim.afterFrame();
-        if (window) lateLibraries.start();  // the first frame is up: sound and text may load beside the game
         if (frameLog) logFrame(wall0, cpu0, cpu1);
     }
 
