@@ -1,6 +1,6 @@
-// libcurl is opened by the HTTP worker the first time it needs it, not by the dynamic loader at start: its
-// 27 libraries are a few milliseconds the first frame would otherwise wait for. These are the curl
-// functions the worker calls, each forwarding to the library's own. Without the library every call fails
+// libcurl is opened when the game first needs it (or beside the game once its first frame is up), not by
+// the dynamic loader at start: its 27 libraries are about 9 ms the first frame would otherwise wait for. These are
+// the curl functions the worker calls, each forwarding to the library's own. Without the library every call fails
 // as it does without a network: no handle, no transfer.
 
 // Our own definitions of the variadic functions below must not meet curl's type-checking macros.
@@ -10,7 +10,7 @@
 #include <cstdarg>
 
 #include "engine/core/RuntimeLibrary.hpp"
-#include "engine/net/detail/CurlLibrary.hpp"
+#include "engine/net/CurlLibrary.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ const Curl* curl() {
 
 }  // namespace
 
-bool lumi::detail::curlLibraryLoaded() { return curl() != nullptr; }
+bool lumi::curlLibraryLoaded() { return curl() != nullptr; }
 
 extern "C" {
 

@@ -1,5 +1,6 @@
 #include "engine/runtime/LibraryPreloader.hpp"
 
+#include "engine/net/CurlLibrary.hpp"
 #include "engine/platform/TtfLibrary.hpp"
 #include "engine/platform/audio/MixerLibrary.hpp"
 
@@ -12,6 +13,7 @@ void LibraryPreloader::start() {
     m_thread = std::thread([] {
         mixerLibraryLoaded();
         ttfLibraryLoaded();
+        curlLibraryLoaded();
     });
 #endif
 }

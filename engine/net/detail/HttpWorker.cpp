@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.hpp"
-#include "engine/net/detail/CurlLibrary.hpp"
+#include "engine/net/CurlLibrary.hpp"
 
 namespace lumi::detail {
 namespace {
@@ -113,10 +113,14 @@ struct HttpWorker::Backend {};
 HttpWorker::HttpWorker() = default;
 HttpWorker::~HttpWorker() { stop(); }
 
-// Everything curl is done on the worker thread, the library's loading too: the engine thread never waits
-// for it.
 bool HttpWorker::start() {
-    if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+    if (m_thread.joinable()) return true;
+    // curl's global state is counted: this init is matched by the cleanup in stop(). It is made on the
+    // calling thread, which outlives the worker: what curl's TLS library keeps for the thread that set it
+    // up must not be left behind by a worker thread's end. Transfers and their handles are the worker's.
+    m_curlReady = curlLibraryLoaded() && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (curlLibraryLoaded() && !m_curlReady) logLine("http: curl_global_init failed; every request fails");
+    m_thread = std::thread([this] { run(); });
     return true;
 }
 
@@ -152,6 +156,8 @@ std::size_t HttpWorker::stop() {
         wakeLocked();
     }
     m_thread.join();
+    if (m_curlReady) curl_global_cleanup();
+    m_curlReady = false;
     std::lock_guard lock(m_mutex);
     const std::size_t aborted = m_aborted + m_jobs.size();
     m_jobs.clear();
@@ -170,11 +176,8 @@ void HttpWorker::publish(std::vector<HttpResult>& results) {
 }
 
 void HttpWorker::run() {
-    // curl's global state is counted: each worker's init is matched by its cleanup.
-    const bool curlReady = curlLibraryLoaded() && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (curlLibraryLoaded() && !curlReady) logLine("http: curl_global_init failed; every request fails");
-    CURLM* multi = curlReady ? curl_multi_init() : nullptr;
-    if (curlReady && !multi) logLine("http: curl_multi_init failed; every request fails");
+    CURLM* multi = m_curlReady ? curl_multi_init() : nullptr;
+    if (m_curlReady && !multi) logLine("http: curl_multi_init failed; every request fails");
     {
         std::lock_guard lock(m_mutex);
         m_multi = multi;
@@ -188,7 +191,6 @@ void HttpWorker::run() {
         m_multi = nullptr;
     }
     if (multi) curl_multi_cleanup(multi);
-    if (curlReady) curl_global_cleanup();
 }
 
 // Without curl every request fails as it would without a network, when its turn comes.

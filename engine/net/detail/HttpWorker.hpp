@@ -41,8 +41,9 @@ public:
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
-    // Starts the thread, which opens curl (its library, its multi handle). A curl that will not start
-    // (logged) fails every request as a network would. False only where no worker can run at all.
+    // Opens curl (its library when not open yet, its global state) and starts the thread, which makes
+    // the multi handle. A curl that will not start (logged) fails every request as a network would.
+    // False only where no worker can run at all.
     bool start();
     void submit(HttpJob job);
     std::vector<HttpResult> takeResults();
@@ -71,6 +72,7 @@ private:
     std::vector<HttpResult> m_results;  // guarded by m_mutex
     bool m_stop = false;                // guarded by m_mutex
     std::size_t m_aborted = 0;          // written by the worker before it exits, read after join
+    bool m_curlReady = false;           // curl_global_init made by start(), undone by stop()
 };
 
 }  // namespace lumi::detail
