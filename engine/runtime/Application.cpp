@@ -54,7 +54,13 @@ namespace {
 struct HeapTrim {
     static constexpr int kFramesBetween = 120;
     bool swapped = false;
+    bool firstSceneShown = false;
     int frames = 0;
+    // The first scene replaces none: its swap leaves nothing to hand back.
+    void sceneSwapped() {
+        swapped = firstSceneShown;
+        firstSceneShown = true;
+    }
     void afterFrame() {
         if (!std::exchange(swapped, false) && ++frames < kFramesBetween) return;
         frames = 0;
@@ -425,7 +431,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
     // frame that changed it: at the end of its update without a window, after its picture is presented
     // with one (the write and its syncs never hold a frame back from the screen, the first one included).
     UserDefault::getInstance()->setCoalescedWrites(true);
-    if (!m_options.headless) director->addSceneSwapListener([] { heapTrim.swapped = true; });
+    if (!m_options.headless) director->addSceneSwapListener([] { heapTrim.sceneSwapped(); });
     if (m_options.headless) director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
 #ifdef LUMI_WEB
     // In the page the data directory is memory until it is copied to the browser's storage: after every
