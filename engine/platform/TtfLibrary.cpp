@@ -1,7 +1,8 @@
-// SDL_ttf is opened the first time a label is drawn, not by the dynamic loader at start: it and its
-// font shaping libraries are 8 libraries the first frame (the splash has no text) would otherwise wait
-// for. These are the font functions the rasterizer calls, each forwarding to the library's own. Without
-// the library the font renderer does not start, as when the library fails to initialise.
+// SDL_ttf is opened beside the game once its first frame is up (or by the first label, if sooner), not by
+// the dynamic loader at start: it and its font shaping libraries are 8 libraries the first frame (the
+// splash has no text) would otherwise wait for. These are the font functions the rasterizer calls, each forwarding
+// to the library's own. Without the library the font renderer does not start, as when the library fails to
+// initialise.
 
 #include "engine/platform/TtfLibrary.hpp"
 

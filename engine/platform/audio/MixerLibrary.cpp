@@ -1,5 +1,6 @@
-// SDL_mixer is opened the first time the game makes a sound, not by the dynamic loader at start: it and
-// its decoders are 17 libraries the first frame would otherwise wait for. These are the mixer functions
+// SDL_mixer is opened beside the game once its first frame is up (or by the first sound, if sooner), not by
+// the dynamic loader at start: it and its decoders are 17 libraries the first frame would otherwise wait
+// for. These are the mixer functions
 // the sound backend calls, each forwarding to the library's own. Without the library the device does not
 // open and the game plays on silently, as it does without a sound card.
 
