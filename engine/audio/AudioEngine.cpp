@@ -7,6 +7,7 @@
 #include "engine/audio/detail/SoundLength.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/audio/MixerAudioBackend.hpp"
+#include "engine/platform/audio/MixerLibrary.hpp"
 #include "engine/storage/FileUtils.hpp"
 
 namespace lumi {
@@ -39,6 +40,10 @@ double AudioEngine::now() const { return m_clock(); }
 
 bool AudioEngine::openDevice() {
     m_openOnFirstUse = false;
+#ifndef __EMSCRIPTEN__  // the browser build links the mixer
+    // Without the mixer library there is no device to try; its one log line says so.
+    if (!mixerLibraryLoaded()) return false;
+#endif
     auto mixer = MixerAudioBackend::open();
     if (!mixer) {
         logLine("audio: no sound output; sounds run silently on the game clock");

@@ -33,9 +33,8 @@ HttpClient& HttpClient::getInstance() {
 }
 
 HttpClient::HttpClient(HttpOptions options) : m_options(options) {
-    // Built first so they are torn down last: the process-wide curl state and the log both outlive every
-    // client, the shared one included (its destructor runs among the statics at exit).
-    detail::ensureCurlGlobal();
+    // Built first so it is torn down last: the log outlives every client, the shared one included (its
+    // destructor runs among the statics at exit, and its worker may still log).
     (void)logging::entries();
 }
 

@@ -28,6 +28,7 @@
 #include "engine/runtime/FramePresenter.hpp"
 #include "engine/runtime/FrameTimeLog.hpp"
 #include "engine/runtime/InputRecorder.hpp"
+#include "engine/runtime/LibraryPreloader.hpp"
 #include "engine/runtime/ReplayPlayer.hpp"
 #include "engine/runtime/StateDump.hpp"
 #include "engine/storage/FileUtils.hpp"
@@ -53,7 +54,13 @@ namespace {
 struct HeapTrim {
     static constexpr int kFramesBetween = 120;
     bool swapped = false;
+    bool firstSceneShown = false;
     int frames = 0;
+    // The first scene replaces none: its swap leaves nothing to hand back.
+    void sceneSwapped() {
+        swapped = firstSceneShown;
+        firstSceneShown = true;
+    }
     void afterFrame() {
         if (!std::exchange(swapped, false) && ++frames < kFramesBetween) return;
         frames = 0;
@@ -160,6 +167,7 @@ struct Application::Impl : ReplayTarget {
     std::unique_ptr<InputRecorder> recorder;
     std::unique_ptr<FrameTimeLog> frameLog;
     std::vector<MessageBoxRecord> messageBoxes;
+    LibraryPreloader lateLibraries;
     bool inBackground = false;
     bool replayDone = true;
     int exitCode = 0;
@@ -220,11 +228,14 @@ struct Application::Impl : ReplayTarget {
     void runFrame() {
         const auto wall0 = std::chrono::steady_clock::now();
         const double cpu0 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
+        // The first frame is on the screen and the game runs on: sound and text may load beside it.
+        if (window && Director::getInstance()->getFrameCount() > 0) lateLibraries.start();
         delegate->applicationWillBeginFrame();
         Director::getInstance()->mainLoop(appConfig().frameSeconds());
         HttpClient::getInstance().dispatchResponses();
         const double cpu1 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
         if (window && presenter) presenter->presentFrame(Director::getInstance()->getRunningScene());
+        if (window) UserDefault::getInstance()->writePendingChanges();
         if (window) heapTrim.afterFrame();
         if (frameLog) logFrame(wall0, cpu0, cpu1);
     }
@@ -416,11 +427,12 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         logLine("runtime: assets directory %s not found; every content file will be missing", assets.c_str());
 
     Director* director = Director::getInstance();
-    // The game writes the settings through after every change; the file itself is written once, at the
-    // end of the frame that changed it.
+    // The game writes the settings through after every change; the file itself is written once in the
+    // frame that changed it: at the end of its update without a window, after its picture is presented
+    // with one (the write and its syncs never hold a frame back from the screen, the first one included).
     UserDefault::getInstance()->setCoalescedWrites(true);
-    if (!m_options.headless) director->addSceneSwapListener([] { heapTrim.swapped = true; });
-    director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
+    if (!m_options.headless) director->addSceneSwapListener([] { heapTrim.sceneSwapped(); });
+    if (m_options.headless) director->setEndOfFrameHook([] { UserDefault::getInstance()->writePendingChanges(); });
 #ifdef LUMI_WEB
     // In the page the data directory is memory until it is copied to the browser's storage: after every
     // write, so a reload or a closed tab loses nothing.
@@ -541,6 +553,7 @@ int Application::finishRun() {
     TextureCache::getInstance()->removeAllTextures();
     Renderer::getInstance().releaseOwnedDevice();
     impl.window.reset();
+    impl.lateLibraries.join();  // last: it ran beside the shutdown
     StateDump::clearSections();
     impl.exitCode = exitCode;
     return exitCode;

@@ -54,6 +54,20 @@ bool logHas(const nlohmann::json& dump, const std::string& text) {
 
 const std::string kToTheMainScreen = "wait 0.5\ntapnode playButton\nwait 0.5\n";
 
+// Sets an environment variable for the runs made while it lives (they inherit it).
+struct ScopedVariable {
+    ScopedVariable(const char* name, const std::string& value) : name(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedVariable() { unsetenv(name); }
+    const char* name;
+};
+
+size_t linesStartingWith(const nlohmann::json& dump, const std::string& prefix) {
+    size_t n = 0;
+    if (dump.is_object())
+        for (const auto& l : dump["log"]) n += l["text"].get<std::string>().rfind(prefix, 0) == 0;
+    return n;
+}
+
 }  // namespace
 
 TEST(Startup, WithoutADisplayOrHeadlessItSaysHowToRunAndExitsTwo) {
@@ -135,5 +149,72 @@ TEST(Startup, AScreenViewOnItsWayAtExitStillArrivesAndAHungOneIsCutOff) {
         EXPECT_EQ(logHas(run.dump, "unanswered"), false) << "the shutdown comes after the dump";
         // A hung request holds the exit for the grace second only.
         EXPECT_LT(run.wallSeconds, 10.0);
+    }
+}
+
+TEST(Startup, TheLibrariesOnlyLaterFeaturesNeedAreNotLoadedAtStart) {
+    // The first frame needs neither requests nor sound: their libraries are opened when first used.
+    const std::string dir = makeTempDirectory("lumi_needed");
+    lumi::test::TempFolder cleanup(dir);
+    const int status = std::system(
+        ("LD_TRACE_LOADED_OBJECTS=1 '" + binaryDir() + "/lumivessa' >'" + dir + "/libraries.txt' 2>&1").c_str());
+    ASSERT_EQ(status, 0);
+    std::ifstream in(dir + "/libraries.txt");
+    std::ostringstream listed;
+    listed << in.rdbuf();
+    const std::string libraries = listed.str();
+    EXPECT_NE(libraries.find("libSDL2-2.0"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libcurl"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libSDL2_mixer"), std::string::npos) << libraries;
+}
+
+TEST(Startup, WithoutTheHttpLibraryRequestsFailAsWithoutANetworkAndTheGamePlaysOn) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.route("/collect", LocalHttpServer::Reply::late("ok", 0));
+    ScopedVariable missing("LUMI_CURL_LIBRARY", "/nonexistent/libcurl.so.4");
+    GameRunOptions options;
+    options.extraArgs = {"--analytics-endpoint", server.url("/collect")};
+    options.timeoutSeconds = 30;
+    // The main screen reports itself as it is built, so a request is made.
+    GameRun run = runGame(kToTheMainScreen + "quit\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.dump["scene"], "MainScreen");
+    EXPECT_EQ(linesStartingWith(run.dump, "http: cannot load /nonexistent/libcurl.so.4"), 1u)
+        << run.dump["log"].dump(1);
+    EXPECT_FALSE(server.waitForRequests(1, std::chrono::milliseconds(200)));
+    EXPECT_FALSE(logHas(run.dump, "Success. Thank You"));
+}
+
+TEST(Startup, WithoutTheSoundLibraryItSaysSoInOneLineAndPlaysOnSilently) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the suite runs under xvfb-run)";
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* scene;
+    } cases[] = {
+        // The device opens with the first sound: the splash's play button makes one.
+        {"a sound played", kToTheMainScreen + "quit\n", "MainScreen"},
+        // The library is opened beside the game once the first frame is up, sound or not.
+        {"no sound played", "wait 1\nquit\n", "SplashActivity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = makeTempDirectory("lumi_nomixer");
+        lumi::test::TempFolder cleanup(dir);
+        std::ofstream(dir + "/script.txt") << c.script;
+        ShellRun run =
+            shell("SDL_AUDIODRIVER=dummy LUMI_MIXER_LIBRARY=/nonexistent/libSDL2_mixer.so '" + binaryDir() +
+                      "/lumivessa' --replay '" + dir + "/script.txt' --no-analytics --data-dir '" + dir +
+                      "/data' --dump '" + dir + "/dump.json'",
+                  dir);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        std::ifstream in(dir + "/dump.json");
+        const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(dump.is_object());
+        EXPECT_EQ(dump["scene"], c.scene);
+        EXPECT_EQ(linesStartingWith(dump, "audio:"), 1u) << dump["log"].dump(1);
+        EXPECT_EQ(linesStartingWith(dump, "audio: cannot load /nonexistent/libSDL2_mixer.so"), 1u)
+            << dump["log"].dump(1);
     }
 }

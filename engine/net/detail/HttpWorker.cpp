@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.hpp"
+#include "engine/net/CurlLibrary.hpp"
 
 namespace lumi::detail {
 namespace {
@@ -13,16 +14,6 @@ namespace {
 // The worker waits this long at most between looks at its queue even without a wake-up; curl's own
 // timers (timeouts) shorten the wait when they are due sooner.
 constexpr int kIdlePollMs = 1000;
-
-struct CurlGlobal {
-    CurlGlobal() : ok(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
-        if (!ok) logLine("http: curl_global_init failed");
-    }
-    ~CurlGlobal() {
-        if (ok) curl_global_cleanup();
-    }
-    bool ok;
-};
 
 CURLM* multiOf(void* p) { return static_cast<CURLM*>(p); }
 
@@ -117,31 +108,32 @@ HttpResult finish(Transfer& t, CURLcode code) {
 
 }  // namespace
 
-void ensureCurlGlobal() { static CurlGlobal global; }
-
 struct HttpWorker::Backend {};
 
 HttpWorker::HttpWorker() = default;
 HttpWorker::~HttpWorker() { stop(); }
 
 bool HttpWorker::start() {
-    if (m_multi) return true;
-    ensureCurlGlobal();
-    m_multi = curl_multi_init();
-    if (!m_multi) {
-        logLine("http: curl_multi_init failed");
-        return false;
-    }
+    if (m_thread.joinable()) return true;
+    // curl's global state is counted: this init is matched by the cleanup in stop(). It is made on the
+    // calling thread, which outlives the worker: what curl's TLS library keeps for the thread that set it
+    // up must not be left behind by a worker thread's end. Transfers and their handles are the worker's.
+    m_curlReady = curlLibraryLoaded() && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (curlLibraryLoaded() && !m_curlReady) logLine("http: curl_global_init failed; every request fails");
     m_thread = std::thread([this] { run(); });
     return true;
 }
 
-void HttpWorker::submit(HttpJob job) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
-    }
+void HttpWorker::wakeLocked() {
+    // Under the mutex, so the worker cannot free the multi handle in between.
     if (m_multi) curl_multi_wakeup(multiOf(m_multi));
+    m_wake.notify_one();
+}
+
+void HttpWorker::submit(HttpJob job) {
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(std::move(job));
+    wakeLocked();
 }
 
 std::vector<HttpResult> HttpWorker::takeResults() {
@@ -157,15 +149,15 @@ bool HttpWorker::waitForResults(std::chrono::milliseconds maxWait) {
 }
 
 std::size_t HttpWorker::stop() {
-    if (!m_multi) return 0;
+    if (!m_thread.joinable()) return 0;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
+        wakeLocked();
     }
-    curl_multi_wakeup(multiOf(m_multi));
-    if (m_thread.joinable()) m_thread.join();
-    curl_multi_cleanup(multiOf(m_multi));
-    m_multi = nullptr;
+    m_thread.join();
+    if (m_curlReady) curl_global_cleanup();
+    m_curlReady = false;
     std::lock_guard lock(m_mutex);
     const std::size_t aborted = m_aborted + m_jobs.size();
     m_jobs.clear();
@@ -184,7 +176,47 @@ void HttpWorker::publish(std::vector<HttpResult>& results) {
 }
 
 void HttpWorker::run() {
-    CURLM* multi = multiOf(m_multi);
+    CURLM* multi = m_curlReady ? curl_multi_init() : nullptr;
+    if (m_curlReady && !multi) logLine("http: curl_multi_init failed; every request fails");
+    {
+        std::lock_guard lock(m_mutex);
+        m_multi = multi;
+    }
+    if (multi)
+        runTransfers(multi);
+    else
+        failEveryJob();
+    {
+        std::lock_guard lock(m_mutex);
+        m_multi = nullptr;
+    }
+    if (multi) curl_multi_cleanup(multi);
+}
+
+// Without curl every request fails as it would without a network, when its turn comes.
+void HttpWorker::failEveryJob() {
+    std::vector<HttpJob> jobs;
+    std::vector<HttpResult> done;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_stop) break;
+            jobs.swap(m_jobs);
+        }
+        for (const auto& job : jobs) {
+            HttpResult r;
+            r.id = job.id;
+            r.errorText = "no HTTP library";
+            done.push_back(std::move(r));
+        }
+        jobs.clear();
+        publish(done);
+    }
+}
+
+void HttpWorker::runTransfers(void* multiHandle) {
+    CURLM* multi = multiOf(multiHandle);
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
     std::vector<HttpJob> jobs;
     std::vector<HttpResult> done;

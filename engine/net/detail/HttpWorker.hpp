@@ -15,9 +15,6 @@
 
 namespace lumi::detail {
 
-// curl_global_init once per process, cleaned up at exit (after every client built since).
-void ensureCurlGlobal();
-
 struct HttpJob {
     std::uint64_t id = 0;
     bool post = false;
@@ -44,7 +41,9 @@ public:
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
-    // Create the multi handle and the thread; false (and logged) if curl will not start.
+    // Opens curl (its library when not open yet, its global state) and starts the thread, which makes
+    // the multi handle. A curl that will not start (logged) fails every request as a network would.
+    // False only where no worker can run at all.
     bool start();
     void submit(HttpJob job);
     std::vector<HttpResult> takeResults();
@@ -58,9 +57,14 @@ private:
     std::unique_ptr<Backend> m_backend;
 
     void run();
+    void runTransfers(void* multi);
+    void failEveryJob();
     void publish(std::vector<HttpResult>& results);
+    void wakeLocked();  // caller holds m_mutex
 
-    void* m_multi = nullptr;  // CURLM*, kept opaque so this header needs no curl
+    void* m_multi = nullptr;  // CURLM* while the worker runs curl, kept opaque so this header needs no curl;
+                              // guarded by m_mutex
+    std::condition_variable m_wake;  // a worker without curl waits on this for its jobs
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_resultsReady;
@@ -68,6 +72,7 @@ private:
     std::vector<HttpResult> m_results;  // guarded by m_mutex
     bool m_stop = false;                // guarded by m_mutex
     std::size_t m_aborted = 0;          // written by the worker before it exits, read after join
+    bool m_curlReady = false;           // curl_global_init made by start(), undone by stop()
 };
 
 }  // namespace lumi::detail

@@ -12,8 +12,6 @@ struct HttpWorker::Backend {
     std::unordered_map<std::uint64_t, web::FetchHandle> inFlight;  // job id -> fetch
 };
 
-void ensureCurlGlobal() {}
-
 HttpWorker::HttpWorker() = default;
 HttpWorker::~HttpWorker() { stop(); }
 

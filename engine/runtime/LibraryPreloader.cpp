@@ -1,0 +1,25 @@
+#include "engine/runtime/LibraryPreloader.hpp"
+
+#include "engine/net/CurlLibrary.hpp"
+#include "engine/platform/TtfLibrary.hpp"
+#include "engine/platform/audio/MixerLibrary.hpp"
+
+namespace lumi {
+
+void LibraryPreloader::start() {
+#ifndef __EMSCRIPTEN__  // the browser build links them
+    if (m_started) return;
+    m_started = true;
+    m_thread = std::thread([] {
+        mixerLibraryLoaded();
+        ttfLibraryLoaded();
+        curlLibraryLoaded();
+    });
+#endif
+}
+
+void LibraryPreloader::join() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+}  // namespace lumi
