@@ -25,6 +25,8 @@ struct Mixer {
         library.function<decltype(allocateChannels)>("Mix_AllocateChannels");
     decltype(&::Mix_LoadWAV_RW) loadWAV_RW = library.function<decltype(loadWAV_RW)>("Mix_LoadWAV_RW");
     decltype(&::Mix_LoadWAV) loadWAV = library.function<decltype(loadWAV)>("Mix_LoadWAV");
+    decltype(&::Mix_QuickLoad_RAW) quickLoadRaw = library.function<decltype(quickLoadRaw)>("Mix_QuickLoad_RAW");
+    decltype(&::Mix_SetPostMix) setPostMix = library.function<decltype(setPostMix)>("Mix_SetPostMix");
     decltype(&::Mix_FreeChunk) freeChunk = library.function<decltype(freeChunk)>("Mix_FreeChunk");
     decltype(&::Mix_LoadMUS) loadMUS = library.function<decltype(loadMUS)>("Mix_LoadMUS");
     decltype(&::Mix_FreeMusic) freeMusic = library.function<decltype(freeMusic)>("Mix_FreeMusic");
@@ -106,6 +108,15 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
 Mix_Chunk* Mix_LoadWAV(const char* file) {
     const Mixer* x = mixer();
     return x ? x->loadWAV(file) : unloaded<Mix_Chunk*>(nullptr);
+}
+
+Mix_Chunk* Mix_QuickLoad_RAW(Uint8* memory, Uint32 length) {
+    const Mixer* x = mixer();
+    return x ? x->quickLoadRaw(memory, length) : unloaded<Mix_Chunk*>(nullptr);
+}
+
+void Mix_SetPostMix(void (*mixFunction)(void* userData, Uint8* stream, int length), void* argument) {
+    if (const Mixer* x = mixer()) x->setPostMix(mixFunction, argument);
 }
 
 void Mix_FreeChunk(Mix_Chunk* chunk) {
