@@ -217,23 +217,35 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
         for (const Rect& part : tex->getDrawnParts()) drawClippedQuad(*tex, part, false, m, edges, coords, color);
     else
         emitQuad(m, edges, coords, color);
-    // Whatever the destination, "over" at full alpha leaves the picture's own colour where it is opaque.
-    if (m_recording && color.a == 255 && isPlainOver(blend) && m_mask == ColorMask::all())
-        noteOccluder(*tex, m, edges, coords, firstOrder);
+    // Whatever the destination, "over" at full alpha leaves the picture's own colour where it is opaque:
+    // a frame leaves out what is under it, a render target knows it is opaque there.
+    if (color.a != 255 || !isPlainOver(blend) || !(m_mask == ColorMask::all())) return;
+    auto hides = [&](const Rect& core) {
+        const std::optional<PixelBox> box = hiddenBox(*tex, core, m, edges, coords);
+        if (!box) return;
+        if (m_recording)
+            m_occluders.push_back({firstOrder, *box});
+        else
+            m_opacityChanges.push_back({Rect(box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0), true});
+    };
+    if (tex->isRenderTarget())
+        for (const Rect& part : tex->getOpaqueParts()) hides(part);
+    else
+        hides(tex->getOpaqueCore());
 }
 
-void RenderContext::noteOccluder(const Texture& tex, const Affine& m, QuadEdges local, QuadEdges uv,
-                                 uint32_t order) {
-    const Rect& core = tex.getOpaqueCore();
-    if (core.size.width <= 0 || core.size.height <= 0 || m.b != 0 || m.c != 0) return;
-    if (uv.x0 == uv.x1 || uv.y0 == uv.y1) return;
+std::optional<RenderContext::PixelBox> RenderContext::hiddenBox(const Texture& tex, const Rect& core,
+                                                                const Affine& m, QuadEdges local,
+                                                                QuadEdges uv) const {
+    if (core.size.width <= 0 || core.size.height <= 0 || m.b != 0 || m.c != 0) return std::nullopt;
+    if (uv.x0 == uv.x1 || uv.y0 == uv.y1) return std::nullopt;
     // A texel in from the core's edges, so that filtering never reaches a texel outside it.
     const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
     float cu0 = (core.minX() + 1) / w, cu1 = (core.maxX() - 1) / w;
     float cv0 = (core.minY() + 1) / h, cv1 = (core.maxY() - 1) / h;
     cu0 = std::max(cu0, std::min(uv.x0, uv.x1)), cu1 = std::min(cu1, std::max(uv.x0, uv.x1));
     cv0 = std::max(cv0, std::min(uv.y0, uv.y1)), cv1 = std::min(cv1, std::max(uv.y0, uv.y1));
-    if (cu0 >= cu1 || cv0 >= cv1) return;
+    if (cu0 >= cu1 || cv0 >= cv1) return std::nullopt;
     // u runs from uv.x0 at local.x0 to uv.x1 at local.x1; v from uv.y0 at the top (local.y1) down.
     auto xAt = [&](float u) { return local.x0 + (u - uv.x0) / (uv.x1 - uv.x0) * (local.x1 - local.x0); };
     auto yAt = [&](float v) { return local.y1 + (v - uv.y0) / (uv.y1 - uv.y0) * (local.y0 - local.y1); };
@@ -245,8 +257,8 @@ void RenderContext::noteOccluder(const Texture& tex, const Affine& m, QuadEdges 
     box.x0 = std::max(box.x0, 0.0f), box.y0 = std::max(box.y0, 0.0f);
     box.x1 = std::min(box.x1, float(m_target.width)), box.y1 = std::min(box.y1, float(m_target.height));
     constexpr float kSmallest = 8;  // pixels a side; smaller ones hide too little to pay for the cuts
-    if (box.x1 - box.x0 < kSmallest || box.y1 - box.y0 < kSmallest) return;
-    m_occluders.push_back({order, box});
+    if (box.x1 - box.x0 < kSmallest || box.y1 - box.y0 < kSmallest) return std::nullopt;
+    return box;
 }
 
 void RenderContext::drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m,
@@ -424,14 +436,20 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
 
 void RenderContext::noteDrawn(const GpuVertex* vertices, size_t n) {
     if (n == 0 || m_recording) return;  // only render targets keep where they were drawn
-    // Zero times the source, whatever the destination factor, never makes a pixel less transparent.
-    if (m_batchBlend.srcColor == BlendFactor::Zero && m_batchBlend.srcAlpha == BlendFactor::Zero) return;
     float x0 = vertices[0].x, y0 = vertices[0].y, x1 = x0, y1 = y0;
     for (size_t i = 1; i < n; ++i) {
         x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
         y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
     }
-    m_drawnBoxes.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
+    const Rect box(x0, y0, x1 - x0, y1 - y0);
+    // Alpha a_s * S + D over an opaque pixel stays 1 only with D = one, or S = one and D = 1 - a_s.
+    const GpuBlend& b = m_batchBlend;
+    const bool keepsOpaque = b.dstAlpha == BlendFactor::One ||
+                             (b.dstAlpha == BlendFactor::OneMinusSrcAlpha && b.srcAlpha == BlendFactor::One);
+    if (!keepsOpaque) m_opacityChanges.push_back({box, false});
+    // Zero times the source, whatever the destination factor, never makes a pixel less transparent.
+    if (b.srcColor == BlendFactor::Zero && b.srcAlpha == BlendFactor::Zero) return;
+    m_drawnBoxes.push_back(box);
     if (m_drawnX1 < m_drawnX0) {
         m_drawnX0 = x0, m_drawnX1 = x1, m_drawnY0 = y0, m_drawnY1 = y1;
         return;
@@ -448,6 +466,7 @@ Rect RenderContext::drawnBounds() const {
 void RenderContext::resetDrawnBounds() {
     m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;
     m_drawnBoxes.clear();
+    m_opacityChanges.clear();
 }
 
 void RenderContext::flush() {
