@@ -375,17 +375,29 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
     // a blend that keeps the destination under it, else drawn sampling a transparent border pixel.
     const bool keeps = keepsUnderTransparent(m_batchBlend);
     const Vec2 clear = transparentTexel(tex);
-    std::vector<TexVertex> moved(vertices.begin(), vertices.end());
+    std::vector<TexVertex>& moved = m_movedScratch;  // kept: particles come here every frame
+    moved.assign(vertices.begin(), vertices.end());
     for (TexVertex& v : moved) v.uv = {storedU(tex, v.uv.x), storedV(tex, v.uv.y)};
     const int n = int(moved.size());
-    auto emit = [&](const std::vector<TexVertex>& poly, bool pinned) {
-        if (poly.size() < 3) return;
+    // A triangle cut by four lines has at most seven corners, and so has either side of a cut (rounding
+    // cannot add more than a degenerate sliver's worth: those corners are dropped).
+    struct Polygon {
+        TexVertex corners[8];
+        int size = 0;
+        void add(const TexVertex& v) {
+            if (size < 8) corners[size++] = v;
+        }
+    };
+    auto emit = [&](const Polygon& poly, bool pinned) {
+        if (poly.size < 3) return;
         const int base = int(m_vertices.size());
-        for (const TexVertex& v : poly)
+        for (int i = 0; i < poly.size; ++i) {
+            const TexVertex& v = poly.corners[i];
             m_vertices.push_back(makeVertex(m, v.pos, pinned ? clear : Vec2{onTexture(v.uv.x), onTexture(v.uv.y)},
                                             premultiplied ? premultiply(v.color) : v.color));
-        noteDrawn(m_vertices.data() + base, poly.size());
-        for (int i = 1; i + 1 < int(poly.size()); ++i) {
+        }
+        noteDrawn(m_vertices.data() + base, size_t(poly.size));
+        for (int i = 1; i + 1 < poly.size; ++i) {
             m_indices.insert(m_indices.end(), {base, base + i, base + i + 1});
             const GpuVertex t[3] = {m_vertices[size_t(base)], m_vertices[size_t(base + i)],
                                     m_vertices[size_t(base + i + 1)]};
@@ -394,19 +406,22 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
         }
     };
     auto triangle = [&](int a, int b, int c) {
-        std::vector<TexVertex> rest{moved[size_t(a)], moved[size_t(b)], moved[size_t(c)]};
+        Polygon rest;
+        rest.add(moved[size_t(a)]);
+        rest.add(moved[size_t(b)]);
+        rest.add(moved[size_t(c)]);
         // Against u >= 0, u <= 1, v >= 0, v <= 1 in turn: the part beyond each edge is outside.
-        for (int edge = 0; edge < 4 && rest.size() >= 3; ++edge) {
+        for (int edge = 0; edge < 4 && rest.size >= 3; ++edge) {
             auto dist = [&](const TexVertex& v) {
                 const float value = edge < 2 ? v.uv.x : v.uv.y;
                 return edge % 2 == 0 ? -value : value - 1;  // <= 0 inside
             };
-            std::vector<TexVertex> in, out;
-            for (size_t i = 0; i < rest.size(); ++i) {
-                const TexVertex& p = rest[i];
-                const TexVertex& q = rest[(i + 1) % rest.size()];
+            Polygon in, out;
+            for (int i = 0; i < rest.size; ++i) {
+                const TexVertex& p = rest.corners[i];
+                const TexVertex& q = rest.corners[(i + 1) % rest.size];
                 const float dp = dist(p), dq = dist(q);
-                (dp <= 0 ? in : out).push_back(p);
+                (dp <= 0 ? in : out).add(p);
                 if ((dp <= 0) != (dq <= 0)) {
                     const float t = dp / (dp - dq);
                     auto mix = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (float(y) - x) * t)); };
@@ -414,12 +429,12 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
                                   p.uv + (q.uv - p.uv) * t,
                                   {mix(p.color.r, q.color.r), mix(p.color.g, q.color.g), mix(p.color.b, q.color.b),
                                    mix(p.color.a, q.color.a)}};
-                    in.push_back(cut);
-                    out.push_back(cut);
+                    in.add(cut);
+                    out.add(cut);
                 }
             }
             if (!keeps) emit(out, true);
-            rest = std::move(in);
+            rest = in;
         }
         emit(rest, false);
     };

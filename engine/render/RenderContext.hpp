@@ -173,6 +173,7 @@ private:
     float m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;  // empty while x1 < x0
     std::vector<Rect> m_drawnBoxes;
     std::vector<OpacityChange> m_opacityChanges;
+    std::vector<TexVertex> m_movedScratch;  // drawTrimmedTriangles
 
     struct RecordedBatch {
         GpuTexture* texture;
