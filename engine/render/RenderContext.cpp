@@ -237,7 +237,7 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
 std::optional<RenderContext::PixelBox> RenderContext::hiddenBox(const Texture& tex, const Rect& core,
                                                                 const Affine& m, QuadEdges local,
                                                                 QuadEdges uv) const {
-    if (core.size.width <= 0 || core.size.height <= 0 || m.b != 0 || m.c != 0) return std::nullopt;
+    if (core.size.width <= 0 || core.size.height <= 0) return std::nullopt;
     if (uv.x0 == uv.x1 || uv.y0 == uv.y1) return std::nullopt;
     // A texel in from the core's edges, so that filtering never reaches a texel outside it.
     const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
@@ -249,11 +249,22 @@ std::optional<RenderContext::PixelBox> RenderContext::hiddenBox(const Texture& t
     // u runs from uv.x0 at local.x0 to uv.x1 at local.x1; v from uv.y0 at the top (local.y1) down.
     auto xAt = [&](float u) { return local.x0 + (u - uv.x0) / (uv.x1 - uv.x0) * (local.x1 - local.x0); };
     auto yAt = [&](float v) { return local.y1 + (v - uv.y0) / (uv.y1 - uv.y0) * (local.y0 - local.y1); };
-    const float ax = m.a * xAt(cu0) + m.tx, bx = m.a * xAt(cu1) + m.tx;
-    const float ay = m.d * yAt(cv0) + m.ty, by = m.d * yAt(cv1) + m.ty;
+    // On the target the core is a parallelogram: centre c, half edges e and f. An upright box round c
+    // with half sizes (k X, k Y), (X, Y) the parallelogram's own half extents, lies inside it when each
+    // corner's coordinates along e and f stay within -1..1.
+    const float x0 = xAt(cu0), x1 = xAt(cu1), y0 = yAt(cv0), y1 = yAt(cv1);
+    const Vec2 c{m.a * (x0 + x1) / 2 + m.c * (y0 + y1) / 2 + m.tx,
+                 m.b * (x0 + x1) / 2 + m.d * (y0 + y1) / 2 + m.ty};
+    const Vec2 e{m.a * (x1 - x0) / 2, m.b * (x1 - x0) / 2}, f{m.c * (y1 - y0) / 2, m.d * (y1 - y0) / 2};
+    const float det = e.x * f.y - f.x * e.y;
+    if (std::abs(det) < 1e-6f) return std::nullopt;
+    const float X = std::abs(e.x) + std::abs(f.x), Y = std::abs(e.y) + std::abs(f.y);
+    // Rows of the inverse of [e f]: (f.y, -f.x) / det and (-e.y, e.x) / det.
+    const float alongE = (std::abs(f.y) * X + std::abs(f.x) * Y) / std::abs(det);
+    const float alongF = (std::abs(e.y) * X + std::abs(e.x) * Y) / std::abs(det);
+    const float k = 1 / std::max(alongE, alongF);  // 1 for an upright core
     // Whole pixels only: a pixel is drawn when its centre is inside, and every centre inside is hidden.
-    PixelBox box{std::ceil(std::min(ax, bx)), std::ceil(std::min(ay, by)), std::floor(std::max(ax, bx)),
-                 std::floor(std::max(ay, by))};
+    PixelBox box{std::ceil(c.x - k * X), std::ceil(c.y - k * Y), std::floor(c.x + k * X), std::floor(c.y + k * Y)};
     box.x0 = std::max(box.x0, 0.0f), box.y0 = std::max(box.y0, 0.0f);
     box.x1 = std::min(box.x1, float(m_target.width)), box.y1 = std::min(box.y1, float(m_target.height));
     constexpr float kSmallest = 8;  // pixels a side; smaller ones hide too little to pay for the cuts

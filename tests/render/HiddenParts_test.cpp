@@ -1,6 +1,7 @@
 // What a later picture's opaque part hides is left out of a frame: the pixels are the same as when
-// everything is drawn, only the fill is smaller. And where the later picture is not certain to hide
-// (turned, faded, another blend), nothing is left out.
+// everything is drawn, only the fill is smaller (also under a turned picture: an upright box inside its
+// turned core). Where the later picture is not certain to hide (faded, another blend), nothing is left
+// out.
 
 #include <gtest/gtest.h>
 
@@ -121,12 +122,19 @@ TEST_F(HiddenPartsTest, LeavesOutOnlyWhatTheCoverHidesAndChangesNoPixel) {
              s.setColor({200, 90, 40});
          },
          true},
-        {"turned",
+        {"turned a little",
          [](Sprite& s) {
              s.setScale(2);
-             s.setRotation(30);
+             s.setRotation(4);
          },
-         false},
+         true},
+        {"turned a lot and stretched",
+         [](Sprite& s) {
+             s.setScaleX(3);
+             s.setScaleY(1.5f);
+             s.setRotation(-33);
+         },
+         true},
         {"faded",
          [](Sprite& s) {
              s.setScale(2);
