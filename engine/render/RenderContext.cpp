@@ -217,36 +217,59 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
         for (const Rect& part : tex->getDrawnParts()) drawClippedQuad(*tex, part, false, m, edges, coords, color);
     else
         emitQuad(m, edges, coords, color);
-    // Whatever the destination, "over" at full alpha leaves the picture's own colour where it is opaque.
-    if (m_recording && color.a == 255 && isPlainOver(blend) && m_mask == ColorMask::all())
-        noteOccluder(*tex, m, edges, coords, firstOrder);
+    // Whatever the destination, "over" at full alpha leaves the picture's own colour where it is opaque:
+    // a frame leaves out what is under it, a render target knows it is opaque there.
+    if (color.a != 255 || !isPlainOver(blend) || !(m_mask == ColorMask::all())) return;
+    auto hides = [&](const Rect& core) {
+        const std::optional<PixelBox> box = hiddenBox(*tex, core, m, edges, coords);
+        if (!box) return;
+        if (m_recording)
+            m_occluders.push_back({firstOrder, *box});
+        else
+            m_opacityChanges.push_back({Rect(box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0), true});
+    };
+    if (tex->isRenderTarget())
+        for (const Rect& part : tex->getOpaqueParts()) hides(part);
+    else
+        hides(tex->getOpaqueCore());
 }
 
-void RenderContext::noteOccluder(const Texture& tex, const Affine& m, QuadEdges local, QuadEdges uv,
-                                 uint32_t order) {
-    const Rect& core = tex.getOpaqueCore();
-    if (core.size.width <= 0 || core.size.height <= 0 || m.b != 0 || m.c != 0) return;
-    if (uv.x0 == uv.x1 || uv.y0 == uv.y1) return;
+std::optional<RenderContext::PixelBox> RenderContext::hiddenBox(const Texture& tex, const Rect& core,
+                                                                const Affine& m, QuadEdges local,
+                                                                QuadEdges uv) const {
+    if (core.size.width <= 0 || core.size.height <= 0) return std::nullopt;
+    if (uv.x0 == uv.x1 || uv.y0 == uv.y1) return std::nullopt;
     // A texel in from the core's edges, so that filtering never reaches a texel outside it.
     const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
     float cu0 = (core.minX() + 1) / w, cu1 = (core.maxX() - 1) / w;
     float cv0 = (core.minY() + 1) / h, cv1 = (core.maxY() - 1) / h;
     cu0 = std::max(cu0, std::min(uv.x0, uv.x1)), cu1 = std::min(cu1, std::max(uv.x0, uv.x1));
     cv0 = std::max(cv0, std::min(uv.y0, uv.y1)), cv1 = std::min(cv1, std::max(uv.y0, uv.y1));
-    if (cu0 >= cu1 || cv0 >= cv1) return;
+    if (cu0 >= cu1 || cv0 >= cv1) return std::nullopt;
     // u runs from uv.x0 at local.x0 to uv.x1 at local.x1; v from uv.y0 at the top (local.y1) down.
     auto xAt = [&](float u) { return local.x0 + (u - uv.x0) / (uv.x1 - uv.x0) * (local.x1 - local.x0); };
     auto yAt = [&](float v) { return local.y1 + (v - uv.y0) / (uv.y1 - uv.y0) * (local.y0 - local.y1); };
-    const float ax = m.a * xAt(cu0) + m.tx, bx = m.a * xAt(cu1) + m.tx;
-    const float ay = m.d * yAt(cv0) + m.ty, by = m.d * yAt(cv1) + m.ty;
+    // On the target the core is a parallelogram: centre c, half edges e and f. An upright box round c
+    // with half sizes (k X, k Y), (X, Y) the parallelogram's own half extents, lies inside it when each
+    // corner's coordinates along e and f stay within -1..1.
+    const float x0 = xAt(cu0), x1 = xAt(cu1), y0 = yAt(cv0), y1 = yAt(cv1);
+    const Vec2 c{m.a * (x0 + x1) / 2 + m.c * (y0 + y1) / 2 + m.tx,
+                 m.b * (x0 + x1) / 2 + m.d * (y0 + y1) / 2 + m.ty};
+    const Vec2 e{m.a * (x1 - x0) / 2, m.b * (x1 - x0) / 2}, f{m.c * (y1 - y0) / 2, m.d * (y1 - y0) / 2};
+    const float det = e.x * f.y - f.x * e.y;
+    if (std::abs(det) < 1e-6f) return std::nullopt;
+    const float X = std::abs(e.x) + std::abs(f.x), Y = std::abs(e.y) + std::abs(f.y);
+    // Rows of the inverse of [e f]: (f.y, -f.x) / det and (-e.y, e.x) / det.
+    const float alongE = (std::abs(f.y) * X + std::abs(f.x) * Y) / std::abs(det);
+    const float alongF = (std::abs(e.y) * X + std::abs(e.x) * Y) / std::abs(det);
+    const float k = 1 / std::max(alongE, alongF);  // 1 for an upright core
     // Whole pixels only: a pixel is drawn when its centre is inside, and every centre inside is hidden.
-    PixelBox box{std::ceil(std::min(ax, bx)), std::ceil(std::min(ay, by)), std::floor(std::max(ax, bx)),
-                 std::floor(std::max(ay, by))};
+    PixelBox box{std::ceil(c.x - k * X), std::ceil(c.y - k * Y), std::floor(c.x + k * X), std::floor(c.y + k * Y)};
     box.x0 = std::max(box.x0, 0.0f), box.y0 = std::max(box.y0, 0.0f);
     box.x1 = std::min(box.x1, float(m_target.width)), box.y1 = std::min(box.y1, float(m_target.height));
     constexpr float kSmallest = 8;  // pixels a side; smaller ones hide too little to pay for the cuts
-    if (box.x1 - box.x0 < kSmallest || box.y1 - box.y0 < kSmallest) return;
-    m_occluders.push_back({order, box});
+    if (box.x1 - box.x0 < kSmallest || box.y1 - box.y0 < kSmallest) return std::nullopt;
+    return box;
 }
 
 void RenderContext::drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m,
@@ -363,17 +386,29 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
     // a blend that keeps the destination under it, else drawn sampling a transparent border pixel.
     const bool keeps = keepsUnderTransparent(m_batchBlend);
     const Vec2 clear = transparentTexel(tex);
-    std::vector<TexVertex> moved(vertices.begin(), vertices.end());
+    std::vector<TexVertex>& moved = m_movedScratch;  // kept: particles come here every frame
+    moved.assign(vertices.begin(), vertices.end());
     for (TexVertex& v : moved) v.uv = {storedU(tex, v.uv.x), storedV(tex, v.uv.y)};
     const int n = int(moved.size());
-    auto emit = [&](const std::vector<TexVertex>& poly, bool pinned) {
-        if (poly.size() < 3) return;
+    // A triangle cut by four lines has at most seven corners, and so has either side of a cut (rounding
+    // cannot add more than a degenerate sliver's worth: those corners are dropped).
+    struct Polygon {
+        TexVertex corners[8];
+        int size = 0;
+        void add(const TexVertex& v) {
+            if (size < 8) corners[size++] = v;
+        }
+    };
+    auto emit = [&](const Polygon& poly, bool pinned) {
+        if (poly.size < 3) return;
         const int base = int(m_vertices.size());
-        for (const TexVertex& v : poly)
+        for (int i = 0; i < poly.size; ++i) {
+            const TexVertex& v = poly.corners[i];
             m_vertices.push_back(makeVertex(m, v.pos, pinned ? clear : Vec2{onTexture(v.uv.x), onTexture(v.uv.y)},
                                             premultiplied ? premultiply(v.color) : v.color));
-        noteDrawn(m_vertices.data() + base, poly.size());
-        for (int i = 1; i + 1 < int(poly.size()); ++i) {
+        }
+        noteDrawn(m_vertices.data() + base, size_t(poly.size));
+        for (int i = 1; i + 1 < poly.size; ++i) {
             m_indices.insert(m_indices.end(), {base, base + i, base + i + 1});
             const GpuVertex t[3] = {m_vertices[size_t(base)], m_vertices[size_t(base + i)],
                                     m_vertices[size_t(base + i + 1)]};
@@ -382,19 +417,22 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
         }
     };
     auto triangle = [&](int a, int b, int c) {
-        std::vector<TexVertex> rest{moved[size_t(a)], moved[size_t(b)], moved[size_t(c)]};
+        Polygon rest;
+        rest.add(moved[size_t(a)]);
+        rest.add(moved[size_t(b)]);
+        rest.add(moved[size_t(c)]);
         // Against u >= 0, u <= 1, v >= 0, v <= 1 in turn: the part beyond each edge is outside.
-        for (int edge = 0; edge < 4 && rest.size() >= 3; ++edge) {
+        for (int edge = 0; edge < 4 && rest.size >= 3; ++edge) {
             auto dist = [&](const TexVertex& v) {
                 const float value = edge < 2 ? v.uv.x : v.uv.y;
                 return edge % 2 == 0 ? -value : value - 1;  // <= 0 inside
             };
-            std::vector<TexVertex> in, out;
-            for (size_t i = 0; i < rest.size(); ++i) {
-                const TexVertex& p = rest[i];
-                const TexVertex& q = rest[(i + 1) % rest.size()];
+            Polygon in, out;
+            for (int i = 0; i < rest.size; ++i) {
+                const TexVertex& p = rest.corners[i];
+                const TexVertex& q = rest.corners[(i + 1) % rest.size];
                 const float dp = dist(p), dq = dist(q);
-                (dp <= 0 ? in : out).push_back(p);
+                (dp <= 0 ? in : out).add(p);
                 if ((dp <= 0) != (dq <= 0)) {
                     const float t = dp / (dp - dq);
                     auto mix = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (float(y) - x) * t)); };
@@ -402,12 +440,12 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
                                   p.uv + (q.uv - p.uv) * t,
                                   {mix(p.color.r, q.color.r), mix(p.color.g, q.color.g), mix(p.color.b, q.color.b),
                                    mix(p.color.a, q.color.a)}};
-                    in.push_back(cut);
-                    out.push_back(cut);
+                    in.add(cut);
+                    out.add(cut);
                 }
             }
             if (!keeps) emit(out, true);
-            rest = std::move(in);
+            rest = in;
         }
         emit(rest, false);
     };
@@ -424,14 +462,20 @@ void RenderContext::drawTrimmedTriangles(const Texture& tex, const Affine& m, st
 
 void RenderContext::noteDrawn(const GpuVertex* vertices, size_t n) {
     if (n == 0 || m_recording) return;  // only render targets keep where they were drawn
-    // Zero times the source, whatever the destination factor, never makes a pixel less transparent.
-    if (m_batchBlend.srcColor == BlendFactor::Zero && m_batchBlend.srcAlpha == BlendFactor::Zero) return;
     float x0 = vertices[0].x, y0 = vertices[0].y, x1 = x0, y1 = y0;
     for (size_t i = 1; i < n; ++i) {
         x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
         y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
     }
-    m_drawnBoxes.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
+    const Rect box(x0, y0, x1 - x0, y1 - y0);
+    // Alpha a_s * S + D over an opaque pixel stays 1 only with D = one, or S = one and D = 1 - a_s.
+    const GpuBlend& b = m_batchBlend;
+    const bool keepsOpaque = b.dstAlpha == BlendFactor::One ||
+                             (b.dstAlpha == BlendFactor::OneMinusSrcAlpha && b.srcAlpha == BlendFactor::One);
+    if (!keepsOpaque) m_opacityChanges.push_back({box, false});
+    // Zero times the source, whatever the destination factor, never makes a pixel less transparent.
+    if (b.srcColor == BlendFactor::Zero && b.srcAlpha == BlendFactor::Zero) return;
+    m_drawnBoxes.push_back(box);
     if (m_drawnX1 < m_drawnX0) {
         m_drawnX0 = x0, m_drawnX1 = x1, m_drawnY0 = y0, m_drawnY1 = y1;
         return;
@@ -448,6 +492,7 @@ Rect RenderContext::drawnBounds() const {
 void RenderContext::resetDrawnBounds() {
     m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;
     m_drawnBoxes.clear();
+    m_opacityChanges.clear();
 }
 
 void RenderContext::flush() {

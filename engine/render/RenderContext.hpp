@@ -27,12 +27,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/platform/GpuDevice.hpp"
 #include "engine/render/BlendFunc.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace lumi {
 
@@ -93,6 +95,8 @@ public:
     // The same, draw by draw (each quad, each mesh), leaving out draws that can only make pixels more
     // transparent (a source factor of zero: an eraser).
     const std::vector<Rect>& drawnBoxes() const { return m_drawnBoxes; }
+    // In drawing order: where draws left pixels opaque or may have made them less so (Texture::changeOpacity).
+    const std::vector<OpacityChange>& opacityChanges() const { return m_opacityChanges; }
     void resetDrawnBounds();
 
     void setRecording(bool on) { m_recording = on; }
@@ -142,7 +146,10 @@ private:
                               std::span<const int> indices, bool premultiplied);
     void clearIfPending();
     // Hidden parts of a recorded frame: see the file comment.
-    void noteOccluder(const Texture& tex, const Affine& m, QuadEdges local, QuadEdges uv, uint32_t order);
+    // The whole pixels that the part `core` of the texture (logical pixels, top-left origin) covers when
+    // drawn by this quad, a texel in from its edge; nothing when the quad is turned or the part small.
+    std::optional<PixelBox> hiddenBox(const Texture& tex, const Rect& core, const Affine& m, QuadEdges local,
+                                      QuadEdges uv) const;
     void cullHidden();
     void cutBatch(size_t batch, std::span<const CutQuad> cuts, std::span<const PixelBox> pieces);
 
@@ -165,6 +172,8 @@ private:
     RenderStats m_stats;
     float m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;  // empty while x1 < x0
     std::vector<Rect> m_drawnBoxes;
+    std::vector<OpacityChange> m_opacityChanges;
+    std::vector<TexVertex> m_movedScratch;  // drawTrimmedTriangles
 
     struct RecordedBatch {
         GpuTexture* texture;

@@ -63,6 +63,7 @@ void RenderTexture::end() {
                              std::ceil(drawn.maxX()) - std::floor(drawn.minX()) + 4,
                              std::ceil(drawn.maxY()) - std::floor(drawn.minY()) + 4));
     m_texture->addDrawnBoxes(boxes);
+    m_texture->changeOpacity(m_ctx->opacityChanges());
     m_ctx = nullptr;
     Renderer::getInstance().endTarget();
 }

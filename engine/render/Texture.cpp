@@ -37,16 +37,17 @@ TexturePtr Texture::createRenderTarget(std::string key, PixelSize size) {
 
 void Texture::setCleared(bool transparent) {
     m_drawn = transparent ? Rect() : Rect(0, 0, float(m_size.width), float(m_size.height));
-    const int columns = (m_size.width + kDrawnTile - 1) / kDrawnTile;
-    const int rows = (m_size.height + kDrawnTile - 1) / kDrawnTile;
-    m_drawnTiles.assign(size_t(std::max(columns, 0)) * size_t(std::max(rows, 0)), transparent ? 0 : 1);
+    const size_t tiles = size_t(tileColumns()) * size_t(tileRows());
+    m_drawnTiles.assign(tiles, transparent ? 0 : 1);
     findDrawnParts();
+    // Another colour may be opaque, but nothing clears a painting to one.
+    m_opaqueTiles.assign(tiles, 0);
+    m_opaqueParts.clear();
 }
 
 void Texture::addDrawnBoxes(std::span<const Rect> boxes) {
     if (m_kind != Kind::Target || boxes.empty()) return;
-    const int columns = (m_size.width + kDrawnTile - 1) / kDrawnTile;
-    const int rows = (m_size.height + kDrawnTile - 1) / kDrawnTile;
+    const int columns = tileColumns(), rows = tileRows();
     for (const Rect& box : boxes) {
         addDrawnBounds(box);
         const int c0 = std::max(0, int(std::floor(box.minX())) / kDrawnTile);
@@ -59,34 +60,36 @@ void Texture::addDrawnBoxes(std::span<const Rect> boxes) {
     findDrawnParts();
 }
 
-void Texture::findDrawnParts() {
-    m_drawnParts.clear();
-    const int columns = (m_size.width + kDrawnTile - 1) / kDrawnTile;
-    if (columns <= 0 || m_drawnTiles.empty()) return;
-    const int rows = int(m_drawnTiles.size()) / columns;
-    // Runs of marked tiles along each row; a run with the same ends as one in the row above extends it.
+namespace {
+
+// Rectangles of the marked tiles of a `columns`-wide grid: runs along each row, a run with the same
+// ends as one in the row above extending it; clipped to `within`.
+std::vector<Rect> tileRuns(const std::vector<uint8_t>& tiles, int columns, int tile, const Rect& within) {
+    std::vector<Rect> parts;
+    if (columns <= 0 || tiles.empty()) return parts;
+    const int rows = int(tiles.size()) / columns;
     std::vector<std::pair<int, int>> above, here;  // [first, last] columns
     std::vector<size_t> aboveParts, hereParts;
     for (int r = 0; r < rows; ++r) {
         here.clear();
         hereParts.clear();
+        const uint8_t* row = tiles.data() + size_t(r) * size_t(columns);
         for (int c = 0; c < columns;) {
-            if (!m_drawnTiles[size_t(r) * size_t(columns) + size_t(c)]) {
+            if (!row[c]) {
                 ++c;
                 continue;
             }
             int last = c;
-            while (last + 1 < columns && m_drawnTiles[size_t(r) * size_t(columns) + size_t(last + 1)]) ++last;
+            while (last + 1 < columns && row[last + 1]) ++last;
             const auto run = std::make_pair(c, last);
             const auto same = std::find(above.begin(), above.end(), run);
             if (same != above.end()) {
                 const size_t part = aboveParts[size_t(same - above.begin())];
-                m_drawnParts[part].size.height += float(kDrawnTile);
+                parts[part].size.height += float(tile);
                 hereParts.push_back(part);
             } else {
-                hereParts.push_back(m_drawnParts.size());
-                m_drawnParts.push_back(Rect(float(c * kDrawnTile), float(r * kDrawnTile),
-                                            float((last - c + 1) * kDrawnTile), float(kDrawnTile)));
+                hereParts.push_back(parts.size());
+                parts.push_back(Rect(float(c * tile), float(r * tile), float((last - c + 1) * tile), float(tile)));
             }
             here.push_back(run);
             c = last + 1;
@@ -94,14 +97,51 @@ void Texture::findDrawnParts() {
         above.swap(here);
         aboveParts.swap(hereParts);
     }
-    // Within the bounds (the tiles reach past them and past the target's edge).
     std::vector<Rect> clipped;
-    for (const Rect& p : m_drawnParts) {
-        const float x0 = std::max(p.minX(), m_drawn.minX()), y0 = std::max(p.minY(), m_drawn.minY());
-        const float x1 = std::min(p.maxX(), m_drawn.maxX()), y1 = std::min(p.maxY(), m_drawn.maxY());
+    for (const Rect& p : parts) {
+        const float x0 = std::max(p.minX(), within.minX()), y0 = std::max(p.minY(), within.minY());
+        const float x1 = std::min(p.maxX(), within.maxX()), y1 = std::min(p.maxY(), within.maxY());
         if (x0 < x1 && y0 < y1) clipped.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
     }
-    m_drawnParts = std::move(clipped);
+    return clipped;
+}
+
+}  // namespace
+
+int Texture::tileColumns() const { return std::max(0, (m_size.width + kDrawnTile - 1) / kDrawnTile); }
+int Texture::tileRows() const { return std::max(0, (m_size.height + kDrawnTile - 1) / kDrawnTile); }
+
+void Texture::findDrawnParts() {
+    // Within the bounds: the tiles reach past them and past the target's edge.
+    m_drawnParts = tileRuns(m_drawnTiles, tileColumns(), kDrawnTile, m_drawn);
+}
+
+void Texture::changeOpacity(std::span<const OpacityChange> changes) {
+    if (m_kind != Kind::Target || changes.empty()) return;
+    const int columns = tileColumns(), rows = tileRows();
+    m_opaqueTiles.resize(size_t(columns) * size_t(rows), 0);
+    for (const OpacityChange& change : changes) {
+        const Rect& b = change.box;
+        if (change.opaque) {
+            // Only tiles wholly inside (a tile at the target's edge ends there).
+            for (int r = std::max(0, int(std::ceil(b.minY() / kDrawnTile))); r < rows; ++r) {
+                if (float(std::min((r + 1) * kDrawnTile, m_size.height)) > b.maxY()) break;
+                for (int c = std::max(0, int(std::ceil(b.minX() / kDrawnTile))); c < columns; ++c) {
+                    if (float(std::min((c + 1) * kDrawnTile, m_size.width)) > b.maxX()) break;
+                    m_opaqueTiles[size_t(r) * size_t(columns) + size_t(c)] = 1;
+                }
+            }
+        } else {
+            const int c0 = std::max(0, int(std::floor(b.minX())) / kDrawnTile);
+            const int r0 = std::max(0, int(std::floor(b.minY())) / kDrawnTile);
+            const int c1 = std::min(columns - 1, int(std::ceil(b.maxX())) / kDrawnTile);
+            const int r1 = std::min(rows - 1, int(std::ceil(b.maxY())) / kDrawnTile);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) m_opaqueTiles[size_t(r) * size_t(columns) + size_t(c)] = 0;
+        }
+    }
+    m_opaqueParts =
+        tileRuns(m_opaqueTiles, columns, kDrawnTile, Rect(0, 0, float(m_size.width), float(m_size.height)));
 }
 
 void Texture::addDrawnBounds(const Rect& bounds) {

@@ -29,6 +29,14 @@
 namespace lumi {
 
 class Texture;
+
+// A draw into a render target within `box` (target pixels, top-left origin): it left every pixel there
+// opaque (an opaque picture over it), or it may have left some less opaque than they were.
+struct OpacityChange {
+    Rect box;
+    bool opaque;
+};
+
 // Shared by the sprites that show them and by the cache. Cached textures count as live objects until
 // TextureCache::removeAllTextures(): leak checks empty the cache first.
 using TexturePtr = Ref<Texture>;
@@ -73,6 +81,11 @@ public:
     // that may be other than transparent black (a face's snapshot is drawn over its outline, not over the
     // box around it). Meaningful while hasPartialDrawnBounds().
     const std::vector<Rect>& getDrawnParts() const { return m_drawnParts; }
+    // Render targets: rectangles of whole 32-pixel tiles where every pixel is known to be opaque (an opaque
+    // picture was drawn over them, and nothing since has made them less so): a painting's snapshot hides
+    // what is under it there.
+    const std::vector<Rect>& getOpaqueParts() const { return m_opaqueParts; }
+    void changeOpacity(std::span<const OpacityChange> changes);
     // Cleared to transparent black (true) or to another colour (false).
     void setCleared(bool transparent);
     // Something was drawn into the target's pixels within each of `boxes` (clipped to the target).
@@ -94,6 +107,8 @@ private:
     enum class Kind { File, Image, Target };
     void addDrawnBounds(const Rect& bounds);
     void findDrawnParts();
+    int tileColumns() const;
+    int tileRows() const;
     // `core` is in the stored pixels; kept in the logical picture's coordinates.
     void noteOpaqueCore(PixelRect core);
     Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
@@ -113,8 +128,10 @@ private:
     bool m_trimmed = false;
     Rect m_drawn;  // see getDrawnBounds(); set to the whole texture on creation
     static constexpr int kDrawnTile = 32;
-    std::vector<uint8_t> m_drawnTiles;  // render targets: 1 where a tile may hold anything, row by row
-    std::vector<Rect> m_drawnParts;     // see getDrawnParts()
+    std::vector<uint8_t> m_drawnTiles;   // render targets: 1 where a tile may hold anything, row by row
+    std::vector<Rect> m_drawnParts;      // see getDrawnParts()
+    std::vector<uint8_t> m_opaqueTiles;  // render targets: 1 where a tile is known to be opaque
+    std::vector<Rect> m_opaqueParts;     // see getOpaqueParts()
     bool m_premultiplied = false;
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;

@@ -1,12 +1,14 @@
 // What a later picture's opaque part hides is left out of a frame: the pixels are the same as when
-// everything is drawn, only the fill is smaller. And where the later picture is not certain to hide
-// (turned, faded, another blend), nothing is left out.
+// everything is drawn, only the fill is smaller (also under a turned picture: an upright box inside its
+// turned core). Where the later picture is not certain to hide (faded, another blend), nothing is left
+// out.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "engine/render/RenderTexture.hpp"
 #include "engine/render/Sprite.hpp"
 #include "render/RenderFixture.hpp"
 
@@ -120,12 +122,19 @@ TEST_F(HiddenPartsTest, LeavesOutOnlyWhatTheCoverHidesAndChangesNoPixel) {
              s.setColor({200, 90, 40});
          },
          true},
-        {"turned",
+        {"turned a little",
          [](Sprite& s) {
              s.setScale(2);
-             s.setRotation(30);
+             s.setRotation(4);
          },
-         false},
+         true},
+        {"turned a lot and stretched",
+         [](Sprite& s) {
+             s.setScaleX(3);
+             s.setScaleY(1.5f);
+             s.setRotation(-33);
+         },
+         true},
         {"faded",
          [](Sprite& s) {
              s.setScale(2);
@@ -162,6 +171,68 @@ TEST_F(HiddenPartsTest, LeavesOutOnlyWhatTheCoverHidesAndChangesNoPixel) {
         else
             EXPECT_EQ(cut.filled, all.filled);
     }
+}
+
+// A painting whose snapshot is an opaque picture hides what lies under it, tile by tile, until a stroke
+// makes a tile less opaque: the pixels stay those of the painting drawn over everything.
+TEST_F(HiddenPartsTest, APaintingsOpaqueSnapshotHidesWhatIsUnderItUntilErased) {
+    auto back = Sprite::create("white.png");
+    back->setPosition(512, 384);
+    back->setScale(70);
+    back->setColor({90, 120, 150});
+    scene->addChild(back);
+    auto under = Sprite::create("quad.png");
+    under->setPosition(500, 380);
+    under->setScale(6);
+    scene->addChild(under);
+    auto painting = RenderTexture::create(1024, 768);
+    painting->setPosition(512, 384);
+    painting->getSprite()->setBlendFunc(BlendFunc::alphaNonPremultiplied());
+    scene->addChild(painting);
+    auto card = Sprite::create("cover.png");
+    card->setPosition(500.5f, 380.25f);
+    card->setScale(3);
+    auto eraser = Sprite::create("dot.png");
+    eraser->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    eraser->setPosition(480, 390);
+    eraser->setScale(2);
+
+    painting->begin();
+    painting->visitNode(card.get());
+    painting->end();
+    auto compareBoth = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        Renderer::getInstance().setLeaveOutHidden(false);
+        auto all = snapshot();
+        const double allFilled = Renderer::getInstance().lastFrameStats().filledPixels;
+        Renderer::getInstance().setLeaveOutHidden(true);
+        auto cut = snapshot();
+        const double cutFilled = Renderer::getInstance().lastFrameStats().filledPixels;
+        EXPECT_TRUE(all && cut);
+        if (!all || !cut) return std::make_pair(0.0, 0.0);
+        int differing = 0, worst = 0;
+        for (int y = 0; y < all->height(); ++y)
+            for (int x = 0; x < all->width(); ++x) {
+                const Color4B a = all->at(x, y), b = cut->at(x, y);
+                const int d =
+                    std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+                differing += d > 0;
+                worst = std::max(worst, d);
+            }
+        EXPECT_LE(worst, 2) << differing << " pixels differ";
+        EXPECT_LE(differing, 100) << "pixels differ, by at most " << worst;
+        return std::make_pair(allFilled, cutFilled);
+    };
+    // The card is 300 x 240 at scale 3, opaque inside its 30-unit soft edge: about 6 x 5 whole tiles.
+    const auto [allSnapshot, cutSnapshot] = compareBoth("snapshot taken");
+    EXPECT_LT(cutSnapshot, allSnapshot - 2 * 20 * 32 * 32) << "the background and the quad under it";
+
+    painting->begin();
+    painting->visitNode(eraser.get());
+    painting->end();
+    const auto [allErased, cutErased] = compareBoth("a hole erased");
+    EXPECT_GT(cutErased, cutSnapshot) << "the tiles under the hole are drawn again";
+    EXPECT_LT(cutErased, allErased);
 }
 
 }  // namespace
