@@ -4,6 +4,8 @@
 #include "app/SceneHelpers.hpp"
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Director.hpp"
+#include "engine/render/RenderContext.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "scenes/MainScreen.hpp"
 #include "scenes/Navigation.hpp"
@@ -31,6 +33,17 @@ void SplashActivity::askForMainScreenPictures() {
     // Every way on from the main screen is a round fade, whose mask is drawn in the fade's first frame:
     // asked for with the fade, it would be decoded there, on this thread. The cache keeps it for good.
     if (cache->addImage(RoundFadeTransition::kMaskFile)) cache->keepAcrossScenes(RoundFadeTransition::kMaskFile);
+    // The still splash's frames are idle: the GPU driver builds the code for the draw states the next
+    // scenes use here, not in their first frames.
+    warmUp = std::make_unique<lumi::ShaderWarmUp>();
+}
+
+void SplashActivity::draw(lumi::RenderContext& ctx, const lumi::Affine& world, uint8_t displayedOpacity) {
+    SceneLayer::draw(ctx, world, displayedOpacity);
+    // Only into the window's device: a headless run's on-demand device draws nothing a player sees.
+    lumi::GpuDevice* device = ctx.device();
+    if (!warmUp || !device || lumi::Renderer::getInstance().usesOnDemandDevice()) return;
+    if (warmUp->step(*device, kWarmUpBudgetMs)) warmUp.reset();
 }
 
 void SplashActivity::onTouchesBegan(const std::vector<lumi::Touch>& touches) {

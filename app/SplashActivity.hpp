@@ -1,8 +1,10 @@
 #pragma once
 // The first screen: the maker's splash picture and a play button that opens the main screen at once.
 
+#include <memory>
 #include <vector>
 
+#include "engine/render/ShaderWarmUp.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
 #include "scenes/SceneLayer.hpp"
@@ -18,11 +20,17 @@ public:
     void onTouchesEnded(const std::vector<lumi::Touch>& touches) override;
     void onKeyBackClicked() override;
     const char* typeName() const override { return "SplashActivity"; }
+    void draw(lumi::RenderContext& ctx, const lumi::Affine& world, uint8_t displayedOpacity) override;
 
 private:
     // A few frames: the first one has been presented by then, and no player taps that soon.
     static constexpr float kDecodeAheadDelay = 0.1f;
     void askForMainScreenPictures();
+    // CPU time per splash frame for getting the GPU driver's draw states ready (ShaderWarmUp); a state
+    // that must be compiled takes one frame of its own however long it takes.
+    static constexpr double kWarmUpBudgetMs = 3.0;
+
+    std::unique_ptr<lumi::ShaderWarmUp> warmUp;  // made with the decoding ahead, dropped once done
 
     // Held until the splash goes, by when the main screen's sprites hold them too.
     std::vector<lumi::TexturePtr> nextScreenPictures;
