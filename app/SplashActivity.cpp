@@ -43,7 +43,9 @@ void SplashActivity::draw(lumi::RenderContext& ctx, const lumi::Affine& world, u
     // Only into the window's device: a headless run's on-demand device draws nothing a player sees.
     lumi::GpuDevice* device = ctx.device();
     if (!warmUp || !device || lumi::Renderer::getInstance().usesOnDemandDevice()) return;
-    if (warmUp->step(*device, kWarmUpBudgetMs)) warmUp.reset();
+    if (!warmUp->step(*device, kWarmUpBudgetMs)) return;
+    warmUp.reset();
+    warmedUp = true;
 }
 
 void SplashActivity::onTouchesBegan(const std::vector<lumi::Touch>& touches) {

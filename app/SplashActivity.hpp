@@ -21,6 +21,8 @@ public:
     void onKeyBackClicked() override;
     const char* typeName() const override { return "SplashActivity"; }
     void draw(lumi::RenderContext& ctx, const lumi::Affine& world, uint8_t displayedOpacity) override;
+    // True once every draw state has been prepared on the window's device.
+    bool driverWarmedUp() const { return warmedUp; }
 
 private:
     // A few frames: the first one has been presented by then, and no player taps that soon.
@@ -31,6 +33,7 @@ private:
     static constexpr double kWarmUpBudgetMs = 3.0;
 
     std::unique_ptr<lumi::ShaderWarmUp> warmUp;  // made with the decoding ahead, dropped once done
+    bool warmedUp = false;
 
     // Held until the splash goes, by when the main screen's sprites hold them too.
     std::vector<lumi::TexturePtr> nextScreenPictures;

@@ -1,0 +1,54 @@
+// The splash gets the GPU driver ready for the next scenes' draw states in its idle frames: on the real
+// GL device, every frame it shows meanwhile is the same picture as its first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/SplashActivity.hpp"
+#include "engine/render/Renderer.hpp"
+#include "render/PixelTestSupport.hpp"
+#include "support/InProcessGame.hpp"
+
+namespace {
+
+class SplashWarmUp : public lumi::test::LaunchedGame {
+protected:
+    void TearDown() override {
+        lumi::Renderer::getInstance().setDevice(nullptr);
+        lumi::test::LaunchedGame::TearDown();
+    }
+};
+
+bool samePixels(const lumi::Image& a, const lumi::Image& b) {
+    return a.size() == b.size() &&
+           std::equal(a.data(), a.data() + size_t(a.width()) * size_t(a.height()) * 4, b.data());
+}
+
+}  // namespace
+
+TEST_F(SplashWarmUp, EveryFrameLooksLikeTheFirstWhileTheDriverWarmsUp) {
+    lumi::GpuDevice* device = lumi::testing::sharedDevice();
+    ASSERT_NE(device, nullptr) << "no GPU device";
+    lumi::Renderer& renderer = lumi::Renderer::getInstance();
+    renderer.setDevice(device);
+    auto splash = SplashActivity::create();
+    scene->addChild(splash);
+    frames(1);
+    renderer.drawFrame(scene.get());
+    const auto first = device->readPixels();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(splash->driverWarmedUp()) << "the first frame waits for nothing";
+    int frame = 1;
+    for (; frame < 900 && !splash->driverWarmedUp(); ++frame) {
+        frames(1);
+        renderer.drawFrame(scene.get());
+        if (frame % 7) continue;
+        auto now = device->readPixels();
+        ASSERT_TRUE(now && samePixels(*first, *now)) << "frame " << frame;
+    }
+    EXPECT_TRUE(splash->driverWarmedUp()) << "after " << frame << " frames";
+    frames(1);
+    renderer.drawFrame(scene.get());
+    auto last = device->readPixels();
+    ASSERT_TRUE(last && samePixels(*first, *last));
+}
