@@ -43,6 +43,12 @@ void SplashActivity::draw(lumi::RenderContext& ctx, const lumi::Affine& world, u
     // Only into the window's device: a headless run's on-demand device draws nothing a player sees.
     lumi::GpuDevice* device = ctx.device();
     if (!warmUp || !device || lumi::Renderer::getInstance().usesOnDemandDevice()) return;
+    // The frame of the tap builds the next scene: it gets no warm-up step on top. What is left is built
+    // when first drawn, as it would have been without the warm-up.
+    if (hasClaimedExit()) {
+        warmUp.reset();
+        return;
+    }
     if (!warmUp->step(*device, kWarmUpBudgetMs)) return;
     warmUp.reset();
     warmedUp = true;
