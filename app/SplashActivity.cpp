@@ -12,6 +12,9 @@
 #include "scenes/RoundFadeTransition.hpp"
 
 bool SplashActivity::init() {
+    // The still splash's frames are idle: the GPU driver builds the code for the draw states the next
+    // scenes use here, not in their first frames. It starts after the first frame (see draw).
+    warmUp = std::make_unique<lumi::ShaderWarmUp>();
     background = createSprite(this, "splash_tobrenza_landscape.png", 512, 384);
     background->setName("background");
     playButton = createSprite(this, "play_portrait.png", 538, 203);
@@ -33,9 +36,6 @@ void SplashActivity::askForMainScreenPictures() {
     // Every way on from the main screen is a round fade, whose mask is drawn in the fade's first frame:
     // asked for with the fade, it would be decoded there, on this thread. The cache keeps it for good.
     if (cache->addImage(RoundFadeTransition::kMaskFile)) cache->keepAcrossScenes(RoundFadeTransition::kMaskFile);
-    // The still splash's frames are idle: the GPU driver builds the code for the draw states the next
-    // scenes use here, not in their first frames.
-    warmUp = std::make_unique<lumi::ShaderWarmUp>();
 }
 
 void SplashActivity::draw(lumi::RenderContext& ctx, const lumi::Affine& world, uint8_t displayedOpacity) {
@@ -43,6 +43,11 @@ void SplashActivity::draw(lumi::RenderContext& ctx, const lumi::Affine& world, u
     // Only into the window's device: a headless run's on-demand device draws nothing a player sees.
     lumi::GpuDevice* device = ctx.device();
     if (!warmUp || !device || lumi::Renderer::getInstance().usesOnDemandDevice()) return;
+    // The first frame is presented as soon as it can be.
+    if (!firstFrameDrawn) {
+        firstFrameDrawn = true;
+        return;
+    }
     // The frame of the tap builds the next scene: it gets no warm-up step on top. What is left is built
     // when first drawn, as it would have been without the warm-up.
     if (hasClaimedExit()) {

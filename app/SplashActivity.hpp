@@ -32,7 +32,8 @@ private:
     // that must be compiled takes one frame of its own however long it takes.
     static constexpr double kWarmUpBudgetMs = 3.0;
 
-    std::unique_ptr<lumi::ShaderWarmUp> warmUp;  // made with the decoding ahead, dropped once done
+    std::unique_ptr<lumi::ShaderWarmUp> warmUp;  // dropped once done or when the splash is left
+    bool firstFrameDrawn = false;
     bool warmedUp = false;
 
     // Held until the splash goes, by when the main screen's sprites hold them too.

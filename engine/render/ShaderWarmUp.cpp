@@ -15,12 +15,16 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Every blend function a 2D scene can be given from these factors; the plain "over" ones (what nearly
-// every sprite uses) first, then replacing, adding and erasing.
-std::vector<BlendFunc> blendFunctions() {
+// The functions sprites, labels and skeletons are drawn with (and opaque pictures' unblended draw).
+std::vector<BlendFunc> usualFunctions() {
+    return {BlendFunc::alphaNonPremultiplied(), BlendFunc::disable(), BlendFunc::alphaPremultiplied(),
+            BlendFunc::additive()};
+}
+
+// Every blend function a 2D scene can be given from these factors: replacing, adding and erasing too.
+std::vector<BlendFunc> allFunctions() {
     using F = BlendFactor;
-    std::vector<BlendFunc> out = {BlendFunc::alphaNonPremultiplied(), BlendFunc::disable(),
-                                  BlendFunc::alphaPremultiplied(), BlendFunc::additive()};
+    std::vector<BlendFunc> out = usualFunctions();
     for (F src : {F::SrcAlpha, F::One, F::Zero})
         for (F dst : {F::OneMinusSrcAlpha, F::Zero, F::One}) {
             BlendFunc f{src, dst};
@@ -54,18 +58,24 @@ std::vector<GpuDrawState> ShaderWarmUp::states() {
     // 1024 wide, atlas pages are powers of two.
     const GpuTextureKind kinds[] = {GpuTextureKind::NoSidePowerOfTwo, GpuTextureKind::WidthPowerOfTwo,
                                     GpuTextureKind::BothPowerOfTwo, GpuTextureKind::HeightPowerOfTwo};
+    const GpuTargetKind targets[] = {GpuTargetKind::BackBuffer, GpuTargetKind::RenderTarget};
     std::vector<GpuDrawState> out;
-    for (ColorMask mask : {ColorMask::all(), ColorMask::alphaOnly()})
-        for (const BlendFunc& func : blendFunctions()) {
-            const GpuBlend blend = toGpuBlend(func, mask);
-            for (GpuTargetKind target : {GpuTargetKind::BackBuffer, GpuTargetKind::RenderTarget})
-                for (GpuTextureKind kind : kinds) {
-                    GpuDrawState state{target, kind, blend};
-                    bool listed = false;
-                    for (const GpuDrawState& s : out) listed = listed || s == state;
-                    if (!listed) out.push_back(state);
-                }
+    auto add = [&](GpuTargetKind target, const BlendFunc& func, ColorMask mask) {
+        const GpuBlend blend = toGpuBlend(func, mask);
+        for (GpuTextureKind kind : kinds) {
+            GpuDrawState state{target, kind, blend};
+            bool listed = false;
+            for (const GpuDrawState& s : out) listed = listed || s == state;
+            if (!listed) out.push_back(state);
         }
+    };
+    // What every scene draws comes first, so that a short stay on an idle screen covers the most; the
+    // painting's functions and channel masks follow.
+    for (GpuTargetKind target : targets)
+        for (const BlendFunc& func : usualFunctions()) add(target, func, ColorMask::all());
+    for (GpuTargetKind target : targets)
+        for (ColorMask mask : {ColorMask::all(), ColorMask::alphaOnly()})
+            for (const BlendFunc& func : allFunctions()) add(target, func, mask);
     return out;
 }
 
