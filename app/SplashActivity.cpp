@@ -43,6 +43,8 @@ void SplashActivity::draw(lumi::RenderContext& ctx, const lumi::Affine& world, u
     // Only into the window's device: a headless run's on-demand device draws nothing a player sees.
     lumi::GpuDevice* device = ctx.device();
     if (!warmUp || !device || lumi::Renderer::getInstance().usesOnDemandDevice()) return;
+    // A finger on the screen may be a tap on the play button: its end must not wait for a compile.
+    if (touching) return;
     // The first frame is presented as soon as it can be.
     if (!firstFrameDrawn) {
         firstFrameDrawn = true;
@@ -61,6 +63,7 @@ void SplashActivity::draw(lumi::RenderContext& ctx, const lumi::Affine& world, u
 
 void SplashActivity::onTouchesBegan(const std::vector<lumi::Touch>& touches) {
     touchLocation = touchPoint(touches);
+    touching = true;
 }
 void SplashActivity::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
     touchLocation = touchPoint(touches);
@@ -68,11 +71,14 @@ void SplashActivity::onTouchesMoved(const std::vector<lumi::Touch>& touches) {
 
 void SplashActivity::onTouchesEnded(const std::vector<lumi::Touch>& touches) {
     touchLocation = touchPoint(touches);
+    touching = false;
     if (!playButton->getBoundingBox().containsPoint(touchLocation)) return;
     if (!claimExit()) return;
     setTouchEnabled(false);
     lumi::AudioEngine::getInstance()->playEffect("Other button.mp3", false);
     lumi::Director::getInstance()->replaceScene(mainScreenScene());
 }
+
+void SplashActivity::onTouchesCancelled(const std::vector<lumi::Touch>&) { touching = false; }
 
 void SplashActivity::onKeyBackClicked() { demoClass::getInstance(); }

@@ -18,6 +18,7 @@ public:
     void onTouchesBegan(const std::vector<lumi::Touch>& touches) override;
     void onTouchesMoved(const std::vector<lumi::Touch>& touches) override;
     void onTouchesEnded(const std::vector<lumi::Touch>& touches) override;
+    void onTouchesCancelled(const std::vector<lumi::Touch>& touches) override;
     void onKeyBackClicked() override;
     const char* typeName() const override { return "SplashActivity"; }
     void draw(lumi::RenderContext& ctx, const lumi::Affine& world, uint8_t displayedOpacity) override;
@@ -34,6 +35,7 @@ private:
 
     std::unique_ptr<lumi::ShaderWarmUp> warmUp;  // dropped once done or when the splash is left
     bool firstFrameDrawn = false;
+    bool touching = false;
     bool warmedUp = false;
 
     // Held until the splash goes, by when the main screen's sprites hold them too.

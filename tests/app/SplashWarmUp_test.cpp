@@ -52,3 +52,32 @@ TEST_F(SplashWarmUp, EveryFrameLooksLikeTheFirstWhileTheDriverWarmsUp) {
     auto last = device->readPixels();
     ASSERT_TRUE(last && samePixels(*first, *last));
 }
+
+// A finger on the screen may be about to end a tap on the play button: no compile runs while it is down,
+// and the warm-up goes on once it is lifted off the button.
+TEST_F(SplashWarmUp, PausesWhileAFingerIsDown) {
+    lumi::GpuDevice* device = lumi::testing::sharedDevice();
+    ASSERT_NE(device, nullptr) << "no GPU device";
+    lumi::Renderer& renderer = lumi::Renderer::getInstance();
+    renderer.setDevice(device);
+    auto splash = SplashActivity::create();
+    scene->addChild(splash);
+    const lumi::Vec2 away{900, 700};
+    auto touch = [&](lumi::TouchPhase phase) {
+        director()->dispatchTouches(phase, {lumi::Touch{1, away, away, away}});
+    };
+    frames(1);
+    renderer.drawFrame(scene.get());
+    touch(lumi::TouchPhase::Began);
+    for (int frame = 0; frame < 400; ++frame) {
+        frames(1);
+        renderer.drawFrame(scene.get());
+    }
+    EXPECT_FALSE(splash->driverWarmedUp());
+    touch(lumi::TouchPhase::Ended);
+    for (int frame = 0; frame < 900 && !splash->driverWarmedUp(); ++frame) {
+        frames(1);
+        renderer.drawFrame(scene.get());
+    }
+    EXPECT_TRUE(splash->driverWarmedUp());
+}
