@@ -73,9 +73,12 @@ std::vector<GpuDrawState> ShaderWarmUp::states() {
     // painting's functions and channel masks follow.
     for (GpuTargetKind target : targets)
         for (const BlendFunc& func : usualFunctions()) add(target, func, ColorMask::all());
+    // Channel masks are a painting tool (RenderTexture::setColorMask): the window is drawn with all four.
     for (GpuTargetKind target : targets)
-        for (ColorMask mask : {ColorMask::all(), ColorMask::alphaOnly()})
+        for (ColorMask mask : {ColorMask::all(), ColorMask::alphaOnly()}) {
+            if (target == GpuTargetKind::BackBuffer && mask != ColorMask::all()) continue;
             for (const BlendFunc& func : allFunctions()) add(target, func, mask);
+        }
     return out;
 }
 

@@ -7,7 +7,8 @@
 //   ShaderWarmUp::states()   every combination: back buffer and render targets, each texture kind, and
 //                            every blend the render module makes from the 2D blend factors (source
 //                            ZERO / ONE / SRC_ALPHA, destination ZERO / ONE / ONE_MINUS_SRC_ALPHA) with
-//                            all channels or alpha alone; the usual sprite functions first
+//                            all channels, and in render targets alpha alone too; the usual sprite
+//                            functions first
 //   step(device, budget)     primes states in that order until `budget` of this thread's CPU time is used
 //                            (at least one state per call: one compile cannot be split); true once done
 //

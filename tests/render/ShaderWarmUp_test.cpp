@@ -23,7 +23,7 @@ std::vector<GpuVertex> quad(float x0, float y0, float x1, float y1, Color4B c) {
 }
 
 // The blend functions scenes give sprites, skeletons and painting strokes, each with all channels and
-// with alpha alone: every one must be prepared for each target and texture kind.
+// (painting) with alpha alone: every one must be prepared for each target and texture kind.
 TEST(ShaderWarmUp, ListsEveryBlendScenesUseForEveryTargetAndTextureKind) {
     const auto states = ShaderWarmUp::states();
     const BlendFunc used[] = {BlendFunc::alphaNonPremultiplied(), BlendFunc::alphaPremultiplied(),
@@ -31,12 +31,15 @@ TEST(ShaderWarmUp, ListsEveryBlendScenesUseForEveryTargetAndTextureKind) {
                               BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}};
     for (const BlendFunc& f : used)
         for (ColorMask m : {ColorMask::all(), ColorMask::alphaOnly()})
-            for (GpuTargetKind t : {GpuTargetKind::BackBuffer, GpuTargetKind::RenderTarget})
+            for (GpuTargetKind t : {GpuTargetKind::BackBuffer, GpuTargetKind::RenderTarget}) {
+                // Channel masks are for painting render targets only.
+                if (t == GpuTargetKind::BackBuffer && m != ColorMask::all()) continue;
                 for (GpuTextureKind k : {GpuTextureKind::NoSidePowerOfTwo, GpuTextureKind::WidthPowerOfTwo,
                                          GpuTextureKind::HeightPowerOfTwo, GpuTextureKind::BothPowerOfTwo}) {
                     const GpuDrawState s{t, k, toGpuBlend(f, m)};
                     EXPECT_TRUE(listed(states, s)) << describeDrawState(s);
                 }
+            }
     // The opaque pictures' unblended draws, and no state twice.
     EXPECT_TRUE(listed(states, {GpuTargetKind::BackBuffer, GpuTextureKind::WidthPowerOfTwo, GpuBlend::opaque()}));
     for (size_t i = 0; i < states.size(); ++i)
