@@ -6,7 +6,12 @@
 
 #include "app/SplashActivity.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/ShaderWarmUp.hpp"
 #include "render/PixelTestSupport.hpp"
+#include "scenes/LevelScreen.hpp"
+#include "scenes/LevelTable.hpp"
+#include "scenes/MainScreen.hpp"
+#include "scenes/StoryView.hpp"
 #include "support/InProcessGame.hpp"
 
 namespace {
@@ -80,4 +85,36 @@ TEST_F(SplashWarmUp, PausesWhileAFingerIsDown) {
         renderer.drawFrame(scene.get());
     }
     EXPECT_TRUE(splash->driverWarmedUp());
+}
+
+// The warm-up's list is derived from what the render module can send; this keeps it honest against what
+// the scenes really draw: every scene and level, built and drawn for two seconds on the real device,
+// uses only states the warm-up prepares. A new kind of draw shows up here by name.
+TEST_F(SplashWarmUp, EveryStateTheScenesDrawIsWarmedUp) {
+    lumi::GpuDevice* device = lumi::testing::sharedDevice();
+    ASSERT_NE(device, nullptr) << "no GPU device";
+    lumi::Renderer& renderer = lumi::Renderer::getInstance();
+    renderer.setDevice(device);
+    std::vector<std::pair<std::string, lumi::Ref<lumi::Scene> (*)()>> scenes = {
+        {"splash", &SplashActivity::scene},
+        {"main screen", &MainScreen::scene},
+        {"story", &StoryView::scene},
+        {"level screen", &LevelScreen::scene}};
+    for (const LevelRow& row : levelTable()) scenes.push_back({row.className, row.factory});
+    const auto warmed = lumi::ShaderWarmUp::states();
+    std::vector<lumi::GpuDrawState> missing;
+    for (const auto& [name, factory] : scenes) {
+        director()->replaceScene(factory());
+        for (int frame = 0; frame < 120; ++frame) {
+            frames(1);
+            renderer.drawFrame(director()->getRunningScene());
+        }
+        for (const lumi::GpuDrawState& state : device->drawStatesSeen()) {
+            if (std::find(warmed.begin(), warmed.end(), state) != warmed.end()) continue;
+            if (std::find(missing.begin(), missing.end(), state) != missing.end()) continue;
+            missing.push_back(state);
+            ADD_FAILURE() << name << " draws a state the warm-up leaves out: " << lumi::describeDrawState(state);
+        }
+    }
+    EXPECT_GE(device->drawStatesSeen().size(), 4u) << "the scenes drew hardly anything";
 }
