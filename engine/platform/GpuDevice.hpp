@@ -34,9 +34,9 @@ struct SDL_Window;
 namespace lumi {
 
 // What a software GL driver compiles a separate pixel pipeline for, the first time a draw uses it: where
-// the draw goes, what kind of texture it samples (the sampler's code differs for power-of-two sizes) and
-// how it blends. Texture format and filtering are the same for every texture the device makes; whether
-// each side is a power of two is not (the sampler's wrapping code differs).
+// the draw goes, what kind of texture it samples and how it blends. Texture format and filtering are the
+// same for every texture the device makes; whether each side is a power of two is not (the sampler's
+// code differs). Sizes beyond that do not matter, nor whether the texture is a render target.
 enum class GpuTargetKind : uint8_t { BackBuffer, RenderTarget };
 enum class GpuTextureKind : uint8_t { None, NoSidePowerOfTwo, WidthPowerOfTwo, HeightPowerOfTwo, BothPowerOfTwo };
 
