@@ -134,6 +134,22 @@ const char* blendFactorName(BlendFactor f) {
     return "?";
 }
 
+GpuTextureKind textureKindOf(PixelSize size) {
+    auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    const bool w = powerOfTwo(size.width), h = powerOfTwo(size.height);
+    if (w && h) return GpuTextureKind::BothPowerOfTwo;
+    if (w) return GpuTextureKind::WidthPowerOfTwo;
+    if (h) return GpuTextureKind::HeightPowerOfTwo;
+    return GpuTextureKind::NoSidePowerOfTwo;
+}
+
+std::string describeDrawState(const GpuDrawState& state) {
+    static const char* const kTextures[] = {"flat colour", "texture", "texture of power-of-two width",
+                                            "texture of power-of-two height", "power-of-two texture"};
+    return std::string(state.target == GpuTargetKind::BackBuffer ? "back buffer" : "render target") + ", " +
+           kTextures[int(state.texture)] + ", " + describeBlend(state.blend);
+}
+
 // ---- GpuTexture ----
 
 GpuTexture::GpuTexture(SDL_Texture* tex, std::weak_ptr<detail::DeviceState> state, uint32_t generation,
@@ -294,10 +310,8 @@ void GpuDevice::clear(Color4B c) {
     if (m_state->target) ++m_state->contentChanges;
 }
 
-void GpuDevice::draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::span<const int> indices,
-                     const GpuBlend& blend) {
-    if (vertices.empty()) return;
-    if (tex && (!tex->belongsTo(*this) || !tex->isValid())) return;
+bool GpuDevice::applyBlend(GpuTexture* tex, const GpuBlend& blend) {
+    if (tex && (!tex->belongsTo(*this) || !tex->isValid())) return false;
     int mode = sdlBlendFor(blend);
     if (mode < 0) {
         auto& logged = m_state->loggedUnsupported;
@@ -308,7 +322,6 @@ void GpuDevice::draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::
         }
         mode = SDL_BLENDMODE_BLEND;
     }
-    SDL_Renderer* r = m_state->renderer.get();
     if (tex) {
         // SDL records the texture's blend mode with each queued draw, so changing it between batches is safe.
         if (tex->m_blendMode != mode) {
@@ -316,12 +329,46 @@ void GpuDevice::draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::
             tex->m_blendMode = mode;
         }
     } else {
-        SDL_SetRenderDrawBlendMode(r, SDL_BlendMode(mode));
+        SDL_SetRenderDrawBlendMode(m_state->renderer.get(), SDL_BlendMode(mode));
     }
-    SDL_RenderGeometry(r, tex ? tex->m_tex : nullptr, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
-                       int(vertices.size()), indices.empty() ? nullptr : indices.data(), int(indices.size()));
+    return true;
+}
+
+void GpuDevice::noteDrawState(GpuTexture* tex, const GpuBlend& blend) {
+    GpuDrawState state{m_state->target ? GpuTargetKind::RenderTarget : GpuTargetKind::BackBuffer,
+                       tex ? textureKindOf(tex->size()) : GpuTextureKind::None, blend};
+    // Runs of one state are the common case: only a change is looked up.
+    if (m_lastStateValid && state == m_lastState) return;
+    m_lastState = state;
+    m_lastStateValid = true;
+    if (std::find(m_statesSeen.begin(), m_statesSeen.end(), state) == m_statesSeen.end())
+        m_statesSeen.push_back(state);
+}
+
+void GpuDevice::draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::span<const int> indices,
+                     const GpuBlend& blend) {
+    if (vertices.empty()) return;
+    if (!applyBlend(tex, blend)) return;
+    noteDrawState(tex, blend);
+    SDL_RenderGeometry(m_state->renderer.get(), tex ? tex->m_tex : nullptr,
+                       reinterpret_cast<const SDL_Vertex*>(vertices.data()), int(vertices.size()),
+                       indices.empty() ? nullptr : indices.data(), int(indices.size()));
     ++m_state->drawCalls;
     if (m_state->target) ++m_state->contentChanges;
+}
+
+void GpuDevice::primeDraw(GpuTexture* tex, const GpuBlend& blend) {
+    if (!applyBlend(tex, blend)) return;
+    // Collinear corners cover no pixel centre: nothing is written whatever the blend. The long one makes
+    // the driver clip, which has its own first-use cost.
+    const PixelSize size = targetSize();
+    const float far = float(std::max(size.width, size.height)) * 4 + 64;
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex vertices[6] = {
+        {{0.5f, 0.5f}, white, {0, 0}}, {{1.5f, 0.5f}, white, {1, 0}}, {{2.5f, 0.5f}, white, {1, 1}},
+        {{-far, 0.5f}, white, {0, 0}}, {{0.5f, 0.5f}, white, {1, 0}}, {{far, 0.5f}, white, {1, 1}},
+    };
+    SDL_RenderGeometry(m_state->renderer.get(), tex ? tex->m_tex : nullptr, vertices, 6, nullptr, 0);
 }
 
 std::optional<Image> GpuDevice::readPixels() {

@@ -12,6 +12,8 @@
 //   readPixels()                     RGBA of the whole current target (flushes pending draws)
 //   supportsBlend(blend)             whether the driver can do it; unsupported ones fall back to
 //                                    straight alpha and are logged once
+//   primeDraw(tex, blend)            a draw that changes no pixel, so the driver prepares that state
+//   drawStatesSeen()                 every distinct GpuDrawState the device has drawn with
 //
 // Not thread-safe: the engine thread owns the device.
 
@@ -20,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/platform/GpuTexture.hpp"
@@ -29,6 +32,23 @@
 struct SDL_Window;
 
 namespace lumi {
+
+// What a software GL driver compiles a separate pixel pipeline for, the first time a draw uses it: where
+// the draw goes, what kind of texture it samples and how it blends. Texture format and filtering are the
+// same for every texture the device makes; whether each side is a power of two is not (the sampler's
+// code differs). Sizes beyond that do not matter, nor whether the texture is a render target.
+enum class GpuTargetKind : uint8_t { BackBuffer, RenderTarget };
+enum class GpuTextureKind : uint8_t { None, NoSidePowerOfTwo, WidthPowerOfTwo, HeightPowerOfTwo, BothPowerOfTwo };
+
+struct GpuDrawState {
+    GpuTargetKind target = GpuTargetKind::BackBuffer;
+    GpuTextureKind texture = GpuTextureKind::None;
+    GpuBlend blend;
+    constexpr bool operator==(const GpuDrawState&) const = default;
+};
+
+GpuTextureKind textureKindOf(PixelSize size);
+std::string describeDrawState(const GpuDrawState& state);
 
 enum class VideoBackend {
     Auto,       // the video system already running, else the display server if there is one, else offscreen
@@ -58,6 +78,13 @@ public:
     // indices may be empty (then vertices are taken three at a time). tex may be null (flat colour).
     void draw(GpuTexture* tex, std::span<const GpuVertex> vertices, std::span<const int> indices,
               const GpuBlend& blend);
+    // Sends `tex` (null: flat colour) with `blend` to the current target as zero-area triangles, one
+    // inside the target and one reaching far past its edges: no pixel changes, but the driver builds what
+    // that state needs now rather than in a later frame. Not counted as a draw or a content change.
+    void primeDraw(GpuTexture* tex, const GpuBlend& blend);
+    // Every distinct state drawn so far (primeDraw's not included), in first-use order.
+    const std::vector<GpuDrawState>& drawStatesSeen() const { return m_statesSeen; }
+
     std::optional<Image> readPixels();
     void flush();
     void present();
@@ -81,8 +108,14 @@ private:
     static std::unique_ptr<GpuDevice> createForWindow(SDL_Window* window, bool vsync);
     static std::unique_ptr<GpuDevice> createOnWindow(std::shared_ptr<detail::DeviceState> state, bool vsync);
     int sdlBlendFor(const GpuBlend& blend);
+    // Applies the blend to the texture (or the flat-colour draws); false when the texture is unusable.
+    bool applyBlend(GpuTexture* tex, const GpuBlend& blend);
+    void noteDrawState(GpuTexture* tex, const GpuBlend& blend);
 
     std::shared_ptr<detail::DeviceState> m_state;
+    std::vector<GpuDrawState> m_statesSeen;
+    GpuDrawState m_lastState;
+    bool m_lastStateValid = false;
 };
 
 }  // namespace lumi

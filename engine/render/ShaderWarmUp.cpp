@@ -1,0 +1,134 @@
+#include "engine/render/ShaderWarmUp.hpp"
+
+#include <ctime>
+
+#include "engine/core/Log.hpp"
+#include "engine/render/BlendFunc.hpp"
+
+namespace lumi {
+
+namespace {
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The functions sprites, labels and skeletons are drawn with (and opaque pictures' unblended draw).
+std::vector<BlendFunc> usualFunctions() {
+    return {BlendFunc::alphaNonPremultiplied(), BlendFunc::disable(), BlendFunc::alphaPremultiplied(),
+            BlendFunc::additive()};
+}
+
+// Every blend function a 2D scene can be given from these factors: replacing, adding and erasing too.
+std::vector<BlendFunc> allFunctions() {
+    using F = BlendFactor;
+    std::vector<BlendFunc> out = usualFunctions();
+    for (F src : {F::SrcAlpha, F::One, F::Zero})
+        for (F dst : {F::OneMinusSrcAlpha, F::Zero, F::One}) {
+            BlendFunc f{src, dst};
+            bool listed = false;
+            for (const BlendFunc& g : out) listed = listed || g == f;
+            if (!listed) out.push_back(f);
+        }
+    return out;
+}
+
+// Small textures of each kind: the driver's code depends on the kind, not the size.
+PixelSize sizeOf(GpuTextureKind kind) {
+    switch (kind) {
+        case GpuTextureKind::NoSidePowerOfTwo:
+            return {3, 3};
+        case GpuTextureKind::WidthPowerOfTwo:
+            return {4, 3};
+        case GpuTextureKind::HeightPowerOfTwo:
+            return {3, 4};
+        case GpuTextureKind::BothPowerOfTwo:
+        case GpuTextureKind::None:
+            break;
+    }
+    return {4, 4};
+}
+
+}  // namespace
+
+std::vector<GpuDrawState> ShaderWarmUp::states() {
+    // Textures in the order scenes meet them most: trimmed pictures have any size, full-screen ones are
+    // 1024 wide, atlas pages are powers of two.
+    const GpuTextureKind kinds[] = {GpuTextureKind::NoSidePowerOfTwo, GpuTextureKind::WidthPowerOfTwo,
+                                    GpuTextureKind::BothPowerOfTwo, GpuTextureKind::HeightPowerOfTwo};
+    const GpuTargetKind targets[] = {GpuTargetKind::BackBuffer, GpuTargetKind::RenderTarget};
+    std::vector<GpuDrawState> out;
+    auto add = [&](GpuTargetKind target, const BlendFunc& func, ColorMask mask) {
+        const GpuBlend blend = toGpuBlend(func, mask);
+        for (GpuTextureKind kind : kinds) {
+            GpuDrawState state{target, kind, blend};
+            bool listed = false;
+            for (const GpuDrawState& s : out) listed = listed || s == state;
+            if (!listed) out.push_back(state);
+        }
+    };
+    // What every scene draws comes first, so that a short stay on an idle screen covers the most; the
+    // painting's functions and channel masks follow.
+    for (GpuTargetKind target : targets)
+        for (const BlendFunc& func : usualFunctions()) add(target, func, ColorMask::all());
+    // Channel masks are a painting tool (RenderTexture::setColorMask): the window is drawn with all four.
+    for (GpuTargetKind target : targets)
+        for (ColorMask mask : {ColorMask::all(), ColorMask::alphaOnly()}) {
+            if (target == GpuTargetKind::BackBuffer && mask != ColorMask::all()) continue;
+            for (const BlendFunc& func : allFunctions()) add(target, func, mask);
+        }
+    return out;
+}
+
+ShaderWarmUp::ShaderWarmUp() : m_states(states()) {}
+ShaderWarmUp::~ShaderWarmUp() = default;
+
+bool ShaderWarmUp::makeResources(GpuDevice& device) {
+    if (m_device == &device && m_target && m_target->isValid()) return true;
+    m_device = &device;
+    m_textures.clear();
+    m_textures.resize(size_t(GpuTextureKind::BothPowerOfTwo) + 1);
+    for (size_t k = 1; k < m_textures.size(); ++k) {
+        const PixelSize size = sizeOf(GpuTextureKind(k));
+        Image image(size.width, size.height);  // transparent black
+        m_textures[k] = device.createTexture(image);
+    }
+    m_target = device.createTarget({4, 4});
+    if (!m_target) {
+        logLine("render: no render target for the shader warm-up; it is left out");
+        m_next = m_states.size();
+        return false;
+    }
+    return true;
+}
+
+GpuTexture* ShaderWarmUp::textureOf(GpuTextureKind kind) {
+    const size_t k = size_t(kind);
+    return k < m_textures.size() ? m_textures[k].get() : nullptr;
+}
+
+bool ShaderWarmUp::step(GpuDevice& device, double budgetMs) {
+    if (done()) return true;
+    if (!makeResources(device)) return true;
+    GpuTexture* const previous = device.target();
+    const double start = threadCpuMs();
+    do {
+        const GpuDrawState& state = m_states[m_next++];
+        GpuTexture* tex = textureOf(state.texture);
+        if ((state.texture != GpuTextureKind::None && !tex) || !device.supportsBlend(state.blend)) continue;
+        if (!device.setTarget(state.target == GpuTargetKind::RenderTarget ? m_target.get() : nullptr)) continue;
+        device.primeDraw(tex, state.blend);
+        // The driver builds the state when the draw is sent, not when it is queued.
+        device.flush();
+    } while (!done() && threadCpuMs() - start < budgetMs);
+    device.setTarget(previous);
+    if (done()) {
+        m_target.reset();
+        m_textures.clear();
+    }
+    return done();
+}
+
+}  // namespace lumi
