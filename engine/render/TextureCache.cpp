@@ -141,6 +141,8 @@ void TextureCache::releaseOutgoingPictures(const TransitionScene& transition) {
     // The incoming scene was built in the transition's first frame and asked for its pictures then; a
     // picture asked for before and shown by none of its sprites is the outgoing scene's alone. Its GPU
     // copy goes now rather than when the change ends (the entry stays: asked for again, it decodes again).
+    // A scene pushed over comes back later: its pictures stay.
+    if (transition.getOutScene() && Director::getInstance()->isSceneOnStack(transition.getOutScene())) return;
     std::vector<const Texture*> incoming;
     if (const Scene* in = transition.getInScene()) collectSpriteTextures(*in, incoming);
     for (auto& [key, entry] : m_textures) {
