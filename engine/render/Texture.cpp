@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 
+#include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/storage/FileUtils.hpp"
 
@@ -77,6 +78,12 @@ GpuTexture* blankTargetStandIn(GpuDevice& device) {
     return standIn.get();
 }
 
+// The director's frame in which the queue below was last drained.
+uint64_t& lastDrainFrame() {
+    static uint64_t frame = 0;
+    return frame;
+}
+
 // GPU copies waiting to be destroyed, oldest first.
 std::deque<std::unique_ptr<GpuTexture>>& retiredCopies() {
     static std::deque<std::unique_ptr<GpuTexture>> copies;
@@ -88,12 +95,21 @@ std::deque<std::unique_ptr<GpuTexture>>& retiredCopies() {
 Texture::~Texture() { retire(std::move(m_gpu)); }
 
 void Texture::retire(std::unique_ptr<GpuTexture> copy) {
-    // A copy whose device is gone or was reset holds nothing to free on it.
-    if (copy && copy->isValid()) retiredCopies().push_back(std::move(copy));
+    // A copy whose device is gone or was reset holds nothing to free on it. Only a window draws (and so
+    // drains the queue) every frame: when nobody drained it in the last frame, the copy goes at once.
+    if (!copy || !copy->isValid()) return;
+    const uint64_t frame = Director::getInstance()->getFrameCount();
+    if (frame != lastDrainFrame() && frame != lastDrainFrame() + 1) return;
+    auto& copies = retiredCopies();
+    copies.push_back(std::move(copy));
+    // However long no frame is drawn, the queue never holds more than a scene's worth.
+    constexpr size_t kMostWaiting = 512;
+    while (copies.size() > kMostWaiting) copies.pop_front();
 }
 
 size_t Texture::destroyRetiredCopies(double budgetMs) {
     using Clock = std::chrono::steady_clock;
+    lastDrainFrame() = Director::getInstance()->getFrameCount();
     auto& copies = retiredCopies();
     const auto start = Clock::now();
     bool first = true;
