@@ -30,8 +30,11 @@ void RevealPainting::setState(RevealState state) {
 
 void RevealPainting::takeSnapshot(std::span<lumi::Node* const> nodes) {
     if (!m_target) return;
-    m_target->clear(0, 0, 0, 0);
-    drawInto(nodes);
+    // Cleared within the drawing, so the target keeps its storage.
+    m_target->beginWithClear(0, 0, 0, 0);
+    for (lumi::Node* node : nodes)
+        if (node) m_target->visitNode(node);
+    m_target->end();
     setState(RevealState::SnapshotTaken);
 }
 

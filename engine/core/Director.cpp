@@ -176,6 +176,9 @@ void Director::mainLoop(float dt) {
     m_lastDelta = dt;
     logging::setClock(m_totalTime);
     if (!m_paused) m_scheduler.update(dt);
+    if (auto* transition = dynamic_cast<TransitionScene*>(m_running.get());
+        transition && transition->takeOutSceneHidden())
+        for (auto& listener : m_outgoingHiddenListeners) listener(*transition);
     if (m_next) applyNextScene();
     drainDeferred();
     if (m_swappedThisFrame) {

@@ -60,6 +60,11 @@ public:
     void setEndOfFrameHook(std::function<void()> hook) { m_endOfFrame = std::move(hook); }
     // Engine caches register once; listeners stay for the whole run (end() keeps them).
     void addSceneSwapListener(std::function<void()> listener) { m_swapListeners.push_back(std::move(listener)); }
+    // Called in the frame a running transition's outgoing scene is first hidden (nothing draws it any
+    // more), with the transition: caches may let go of what only that scene showed.
+    void addOutgoingHiddenListener(std::function<void(TransitionScene&)> listener) {
+        m_outgoingHiddenListeners.push_back(std::move(listener));
+    }
     bool isSceneOnStack(const Scene* scene) const;
     // Called by TransitionScene::finish(): its incoming scene takes over at the end of the frame.
     void transitionFinished(TransitionScene* transition);
@@ -109,6 +114,7 @@ private:
     SceneChangeHook m_hook;
     std::function<void()> m_endOfFrame;
     std::vector<std::function<void()>> m_swapListeners;
+    std::vector<std::function<void(TransitionScene&)>> m_outgoingHiddenListeners;
     bool m_swappedThisFrame = false;
 
     struct TrackedTouch {

@@ -29,7 +29,14 @@ void TransitionScene::finish() {
     Director::getInstance()->transitionFinished(this);
 }
 
+bool TransitionScene::takeOutSceneHidden() {
+    if (m_outHiddenReported || m_finished || !m_outScene || m_outScene->isVisible()) return false;
+    m_outHiddenReported = true;
+    return true;
+}
+
 void TransitionScene::onEnter() {
+    m_startFrame = Director::getInstance()->getFrameCount();
     Scene::onEnter();
     if (m_outScene) m_outScene->onExitTransitionDidStart();
     if (!m_inScene->isRunning()) m_inScene->onEnter();

@@ -37,6 +37,11 @@ public:
 
     // The director sets the scene being left when the transition starts.
     void setOutScene(Ref<Scene> outgoing) { m_outScene = std::move(outgoing); }
+    // The director's frame in which the transition started (the incoming scene was built then).
+    uint64_t getStartFrame() const { return m_startFrame; }
+    // True once, the first time it is asked after the outgoing scene stopped being drawn (hidden): from
+    // then on nothing shows its pictures.
+    bool takeOutSceneHidden();
 
 protected:
     // Called once when the transition starts (after both scenes are entered).
@@ -48,6 +53,8 @@ private:
     Ref<Scene> m_outScene;
     float m_duration = 0;
     bool m_finished = false;
+    bool m_outHiddenReported = false;
+    uint64_t m_startFrame = 0;
 };
 
 }  // namespace lumi

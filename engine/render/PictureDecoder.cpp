@@ -1,9 +1,26 @@
 #include "engine/render/PictureDecoder.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <utility>
 
 namespace lumi {
+namespace {
+
+// Pixels decoded and not yet taken to the device. Workers hold off past the cap: decoding a whole scene
+// ahead when the uploads take a few per frame only piles up megabytes nobody can use yet. Constant-
+// initialised and trivially destroyed, as jobs may go at exit after the decoder.
+std::atomic<size_t> g_waitingBytes{0};
+constexpr size_t kWaitingCap = size_t{8} << 20;
+
+size_t pixelBytes(const DecodeJob::Result& r) { return r.image ? r.image->pixels().size() : 0; }
+
+}  // namespace
+
+size_t PictureDecoder::waitingBytes() { return g_waitingBytes.load(); }
+
+DecodeJob::~DecodeJob() { g_waitingBytes.fetch_sub(m_heldBytes); }
 
 bool DecodeJob::isDone() const {
     std::lock_guard lock(m_mutex);
@@ -29,6 +46,8 @@ void DecodeJob::run() {
     {
         std::lock_guard lock(m_mutex);
         m_result = std::move(result);
+        m_heldBytes = pixelBytes(m_result);
+        g_waitingBytes.fetch_add(m_heldBytes);
         m_state = State::Done;
     }
     m_doneSignal.notify_all();
@@ -38,6 +57,7 @@ DecodeJob::Result DecodeJob::take() {
     if (claim()) run();  // no worker has reached it: faster to decode it here than to wait in line
     std::unique_lock lock(m_mutex);
     m_doneSignal.wait(lock, [this] { return m_state == State::Done; });
+    g_waitingBytes.fetch_sub(std::exchange(m_heldBytes, 0));
     return std::move(m_result);
 }
 
@@ -74,6 +94,11 @@ void PictureDecoder::work() {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopped || !m_queue.empty(); });
             if (m_stopped) return;
+            if (g_waitingBytes.load() >= kWaitingCap) {
+                // Taking pixels does not signal (it may happen after the decoder is gone): look again soon.
+                m_wake.wait_for(lock, std::chrono::milliseconds(2));
+                continue;
+            }
             job = m_queue.front().lock();
             m_queue.pop_front();
         }

@@ -11,9 +11,10 @@
 //                                                    jobs still queued are decoded by whoever takes them,
 //                                                    and a later submit starts the workers again
 //
-// A job that nobody holds any more is skipped. Workers start with the first job (three, or fewer on a
-// machine with fewer cores). Everything here is thread-safe; Image::decode is the only work done off the
-// engine thread.
+// A job that nobody holds any more is skipped. Decoded pixels that wait for the device are capped (see
+// waitingBytes): the workers decode ahead of the uploads by a few pictures, not by a whole scene. Workers start
+// with the first job (three, or fewer on a machine with fewer cores). Everything here is thread-safe;
+// Image::decode is the only work done off the engine thread.
 //
 // A build without threads (the browser's, LUMI_SINGLE_THREAD) starts no workers: decodeQueued(), which
 // the texture cache calls once a frame, decodes queued jobs on the engine thread within a time budget,
@@ -36,6 +37,9 @@ namespace lumi {
 class DecodeJob {
 public:
     DecodeJob(std::string name, std::vector<uint8_t> bytes) : m_name(std::move(name)), m_bytes(std::move(bytes)) {}
+    ~DecodeJob();
+    DecodeJob(const DecodeJob&) = delete;
+    DecodeJob& operator=(const DecodeJob&) = delete;
 
     const std::string& name() const { return m_name; }
     bool isDone() const;
@@ -61,6 +65,7 @@ private:
     std::string m_name;
     std::vector<uint8_t> m_bytes;
     Result m_result;
+    size_t m_heldBytes = 0;  // of m_result's pixels, counted as waiting until taken
 };
 
 class PictureDecoder {
@@ -75,6 +80,9 @@ public:
     int decodeQueued(double budgetMs);
     // Jobs handed to workers so far (for tests and benchmarks).
     uint64_t submitted() const;
+    // Bytes of decoded pixels no one has taken yet. Workers start no new decode while they pass 8 MB
+    // (a picture wanted now is decoded by whoever wants it, as before).
+    static size_t waitingBytes();
 
 private:
     PictureDecoder() = default;

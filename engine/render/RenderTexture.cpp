@@ -81,6 +81,12 @@ void RenderTexture::visitNode(Node* node) {
 
 void RenderTexture::clear(float r, float g, float b, float a) {
     bool wasDrawing = m_ctx != nullptr;
+    if (!wasDrawing && unit(a) == 0 && unit(r) == 0 && unit(g) == 0 && unit(b) == 0) {
+        // Transparent everywhere is what a target without storage shows: the storage goes until the next
+        // draw into it makes a new, transparent one.
+        m_texture->releaseTargetStorage();
+        return;
+    }
     if (!wasDrawing) begin();
     if (m_ctx && m_ctx->device()) {
         m_ctx->flush();

@@ -7,7 +7,9 @@
 //   visitNode(node)               draws a node and its subtree (between begin and end) with the node's own
 //                                 transform in its parent, as if the parent sat at the origin: a child of a
 //                                 layer lands where it shows in that layer
-//   clear(r, g, b, a)             whole picture to that colour (0..1); beginWithClear = begin + clear
+//   clear(r, g, b, a)             whole picture to that colour (0..1); beginWithClear = begin + clear.
+//                                 Cleared to transparent outside begin/end, the target gives its storage
+//                                 back until it is drawn into again (a target never drawn into has none)
 //   setColorMask(r, g, b, a)      channels the following draws may change until restored; done with blend
 //                                 factors (a masked part keeps the destination), see BlendFunc.hpp
 //   getSprite()                   the sprite showing it; blend default (ONE, ONE_MINUS_SRC_ALPHA)

@@ -162,7 +162,7 @@ bool Renderer::saveScreenshot(Node* scene, const std::string& path, PixelSize si
 
 RenderContext* Renderer::beginTarget(Texture& target) {
     GpuDevice* device = acquireDevice();
-    GpuTexture* gpu = device ? target.gpu(*device) : nullptr;
+    GpuTexture* gpu = device ? target.gpuForDrawingInto(*device) : nullptr;
     PixelSize size = target.getPixelSize();
     Affine view;  // target units are pixels, origin bottom left
     view.d = -1;

@@ -1,7 +1,10 @@
 #include "engine/render/Texture.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 
+#include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/storage/FileUtils.hpp"
 
@@ -181,15 +184,93 @@ GpuTexture* Texture::gpuIfPresent(const GpuDevice& device) const {
     return m_gpu && m_gpu->belongsTo(device) && m_gpu->isValid() ? m_gpu.get() : nullptr;
 }
 
+namespace {
+
+// What a render target without storage shows: one transparent texel, per device.
+GpuTexture* blankTargetStandIn(GpuDevice& device) {
+    static std::unique_ptr<GpuTexture> standIn;
+    if (standIn && standIn->belongsTo(device) && standIn->isValid()) return standIn.get();
+    standIn = device.createTexture(Image(1, 1));
+    return standIn.get();
+}
+
+// The director's frame in which the queue below was last drained.
+uint64_t& lastDrainFrame() {
+    static uint64_t frame = 0;
+    return frame;
+}
+
+// GPU copies waiting to be destroyed, oldest first.
+std::deque<std::unique_ptr<GpuTexture>>& retiredCopies() {
+    static std::deque<std::unique_ptr<GpuTexture>> copies;
+    return copies;
+}
+
+}  // namespace
+
+Texture::~Texture() { retire(std::move(m_gpu)); }
+
+void Texture::retire(std::unique_ptr<GpuTexture> copy) {
+    // A copy whose device is gone or was reset holds nothing to free on it. Only a window draws (and so
+    // drains the queue) every frame: when nobody drained it in the last frame, the copy goes at once.
+    if (!copy || !copy->isValid()) return;
+    const uint64_t frame = Director::getInstance()->getFrameCount();
+    if (frame != lastDrainFrame() && frame != lastDrainFrame() + 1) return;
+    auto& copies = retiredCopies();
+    copies.push_back(std::move(copy));
+    // However long no frame is drawn, the queue never holds more than a scene's worth.
+    constexpr size_t kMostWaiting = 512;
+    while (copies.size() > kMostWaiting) copies.pop_front();
+}
+
+size_t Texture::destroyRetiredCopies(double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    lastDrainFrame() = Director::getInstance()->getFrameCount();
+    auto& copies = retiredCopies();
+    const auto start = Clock::now();
+    bool first = true;
+    while (!copies.empty()) {
+        if (!first && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+        first = false;
+        copies.pop_front();
+    }
+    return copies.size();
+}
+
+void Texture::destroyAllRetiredCopies() { retiredCopies().clear(); }
+
+void Texture::releaseTargetStorage() {
+    if (m_kind != Kind::Target) return;
+    retire(std::move(m_gpu));
+    setCleared(true);
+}
+
+bool Texture::releaseFileCopy() {
+    if (m_kind != Kind::File || !m_gpu || m_decode || m_pixels) return false;
+    retire(std::move(m_gpu));
+    m_released = true;
+    return true;
+}
+
+GpuTexture* Texture::gpuForDrawingInto(GpuDevice& device) {
+    if (m_kind != Kind::Target) return gpu(device);
+    if (GpuTexture* g = gpuIfPresent(device)) return g;
+    if (m_size.width <= 0 || m_size.height <= 0) return nullptr;
+    if (m_gpu) logLine("render: render target %s lost its contents", m_name.c_str());
+    m_gpu = device.createTarget(m_size);  // transparent
+    if (!m_gpu) logLine("render: texture %s could not be created on the device", m_name.c_str());
+    return m_gpu.get();
+}
+
 GpuTexture* Texture::gpu(GpuDevice& device) {
     if (GpuTexture* g = gpuIfPresent(device)) return g;
+    if (m_kind == Kind::Target && !m_gpu && isKnownBlank()) return blankTargetStandIn(device);
     if (m_size.width <= 0 || m_size.height <= 0 || m_failed) return nullptr;
     if (m_gpu && m_kind == Kind::Target) logLine("render: render target %s lost its contents", m_name.c_str());
-    m_gpu.reset();
+    retire(std::move(m_gpu));
     switch (m_kind) {
         case Kind::Target:
-            m_gpu = device.createTarget(m_size);
-            break;
+            return gpuForDrawingInto(device);
         case Kind::Image:
             m_gpu = device.createTexture(*m_pixels);
             noteOpaqueCore(m_pixels->opaqueCore());
@@ -226,6 +307,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                     noteOpaqueCore(img->opaqueCore());
                 }
                 m_gpu = device.createTexture(*img);
+                m_released = false;
             }
             break;
         }

@@ -92,7 +92,14 @@ public:
     void addDrawnBoxes(std::span<const Rect> boxes);
 
     // The GPU copy on `device`, created (decoded, uploaded) when missing or lost. Null when it cannot be.
+    // A render target that holds nothing and has no storage yet is shown by a shared 1 x 1 transparent
+    // texture (the same pixels under any blend), so a painting not begun takes no memory.
     GpuTexture* gpu(GpuDevice& device);
+    // Render targets: the target's own storage on `device`, created (transparent) when missing, for
+    // drawing into it. Other textures: the same as gpu().
+    GpuTexture* gpuForDrawingInto(GpuDevice& device);
+    // Render targets: whether they have storage on some device now.
+    bool hasTargetStorage() const { return m_kind == Kind::Target && m_gpu != nullptr; }
     // Decodes `bytes` (the file's content) on a worker from now on; files only.
     void decodeLater(std::vector<uint8_t> bytes);
     bool isDecodePending() const { return m_decode != nullptr; }
@@ -101,7 +108,27 @@ public:
     // The GPU copy if one exists on `device` right now.
     GpuTexture* gpuIfPresent(const GpuDevice& device) const;
     // Frees the GPU copy (a render target loses its contents).
-    void releaseGpu() { m_gpu.reset(); }
+    void releaseGpu() { retire(std::move(m_gpu)); }
+    // Render targets: frees the storage and marks the target transparent; the next draw into it starts
+    // from a new transparent one.
+    void releaseTargetStorage();
+    // Files: frees the GPU copy of a picture that nothing shows for now (it is decoded again when it is
+    // asked for or drawn). False when there was none to free.
+    bool releaseFileCopy();
+    // Its GPU copy was freed by releaseFileCopy() and not made again since.
+    bool wasReleased() const { return m_released; }
+    bool isFile() const { return m_kind == Kind::File; }
+    // The frame in which it was last asked for through the texture cache.
+    uint64_t lastAskedFrame() const { return m_lastAsked; }
+    void markAsked(uint64_t frame) { m_lastAsked = frame; }
+
+    // Freed GPU copies are destroyed a few at a time, on the engine thread, so that the frame after a
+    // scene change does not free a whole scene's textures at once. Destroys them until `budgetMs` has
+    // gone (at least one when any waits); returns how many are left.
+    static size_t destroyRetiredCopies(double budgetMs);
+    // Destroys every one still waiting (before the device goes, and in tests).
+    static void destroyAllRetiredCopies();
+    ~Texture() override;
 
 private:
     enum class Kind { File, Image, Target };
@@ -111,6 +138,7 @@ private:
     int tileRows() const;
     // `core` is in the stored pixels; kept in the logical picture's coordinates.
     void noteOpaqueCore(PixelRect core);
+    static void retire(std::unique_ptr<GpuTexture> copy);
     Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
         : m_kind(kind),
           m_name(std::move(name)),
@@ -136,6 +164,8 @@ private:
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;
     Rect m_opaqueCore;
+    uint64_t m_lastAsked = 0;
+    bool m_released = false;
     std::optional<Image> m_pixels;
     std::shared_ptr<DecodeJob> m_decode;
     std::unique_ptr<GpuTexture> m_gpu;

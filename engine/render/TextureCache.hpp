@@ -8,6 +8,8 @@
 //   removeAllTextures()       forgets every entry; textures still shown by sprites stay alive with them
 //   removeUnusedTextures()    forgets the entries nothing but the cache holds (except kept ones); runs by
 //                             itself at every scene swap, so a level's pictures go when the level goes
+//   releaseOutgoingPictures(t)  frees the GPU copies of the pictures only the outgoing scene of transition
+//                             t showed; runs by itself when that scene is hidden (half way through a fade)
 //   keepAcrossScenes(key)     an entry removeUnusedTextures() leaves alone (a picture every scene change
 //                             shows, such as the transition's mask); removeAllTextures() still drops it
 //
@@ -25,6 +27,8 @@
 
 namespace lumi {
 
+class TransitionScene;
+
 class TextureCache {
 public:
     static TextureCache* getInstance();
@@ -35,6 +39,7 @@ public:
     void removeTextureForKey(std::string_view key);
     void removeAllTextures();
     void removeUnusedTextures();
+    void releaseOutgoingPictures(const TransitionScene& transition);
     void keepAcrossScenes(std::string_view key);
     // Uploads decoded pictures until about `budgetMs` have gone (at least one); the renderer calls it
     // before each frame. Returns how many went up.
@@ -44,11 +49,13 @@ public:
     size_t size() const { return m_textures.size(); }
 
 private:
+    static constexpr double kRetireBudgetMs = 0.5;
     TextureCache();
     struct Entry {
         TexturePtr texture;
         bool kept = false;
     };
+    void redecodeIfReleased(std::pair<const std::string, Entry>& entry);
     std::map<std::string, Entry, std::less<>> m_textures;
     std::vector<std::string> m_uploads;  // keys of pictures decoding on a worker, in the order asked for
 };

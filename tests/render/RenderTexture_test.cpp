@@ -343,5 +343,60 @@ TEST_F(RenderTextureTest, FarApartPatchesAreDrawnOverTheirOwnTiles) {
         *painted, [&](int x, int y) { return Expectation{direct->at(x, y)}; }, 2, "painted_tiles"));
 }
 
+TEST_F(RenderTextureTest, ATargetHasStorageOnlyWhileItCanHoldSomething) {
+    // Drawn with a blend that replaces what is under it, a blank target still changes the picture: the
+    // stand-in shown without storage must give the same transparent black as a cleared target.
+    auto back = Sprite::create("white.png");
+    back->setColor({90, 120, 150});
+    back->setScale(70);
+    back->setPosition(512, 384);
+    scene->addChild(back);
+    auto canvas = RenderTexture::create(200, 100);
+    canvas->setPosition(300, 200);
+    canvas->getSprite()->setBlendFunc(BlendFunc::disable());
+    scene->addChild(canvas);
+    auto blank = snapshot();
+    ASSERT_TRUE(blank);
+    EXPECT_FALSE(canvas->getTexture()->hasTargetStorage()) << "never drawn into";
+    EXPECT_EQ(blank->at(300, 768 - 200), kClear);
+    EXPECT_EQ(blank->at(600, 768 - 200), (Color4B{90, 120, 150, 255}));
+
+    auto dot = Sprite::create("dot.png");
+    dot->setPosition(100, 50);
+    dot->setScale(3);
+    canvas->begin();
+    canvas->visitNode(dot.get());
+    canvas->end();
+    EXPECT_TRUE(canvas->getTexture()->hasTargetStorage());
+    auto painted = snapshot();
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->at(300, 768 - 200), kWhite);
+
+    // Cleared to transparent it gives the storage back and shows what a blank one shows; a colour keeps it.
+    canvas->clear(0, 0, 0, 0);
+    EXPECT_FALSE(canvas->getTexture()->hasTargetStorage());
+    auto cleared = snapshot();
+    ASSERT_TRUE(cleared);
+    EXPECT_TRUE(matchesExpectation(
+        *cleared, [&](int x, int y) { return Expectation{blank->at(x, y)}; }, 0, "target_released"));
+    canvas->clear(1, 0, 0, 1);
+    EXPECT_TRUE(canvas->getTexture()->hasTargetStorage());
+    auto red = snapshot();
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->at(300, 768 - 200), kRed);
+
+    // Drawn into after a release, it starts from transparent: nothing of the earlier dot is left.
+    canvas->clear(0, 0, 0, 0);
+    dot->setPosition(20, 20);
+    dot->setScale(1);
+    canvas->begin();
+    canvas->visitNode(dot.get());
+    canvas->end();
+    auto again = snapshot();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->at(300, 768 - 200), kClear) << "the first dot's place";
+    EXPECT_EQ(again->at(200 + 20, 768 - (150 + 20)), kWhite) << "the new dot";
+}
+
 }  // namespace
 }  // namespace lumi::testing

@@ -7,6 +7,9 @@
 
 #include <thread>
 
+#include "engine/core/CompositeActions.hpp"
+#include "engine/core/InstantActions.hpp"
+#include "engine/core/IntervalActions.hpp"
 #include "engine/core/TransitionScene.hpp"
 #include "engine/render/Sprite.hpp"
 #include "render/RenderFixture.hpp"
@@ -99,6 +102,58 @@ TEST_F(TextureCacheTest, APictureLetGoBeforeItsDecodeFinishedIsForgotten) {
     ASSERT_TRUE(img);
     EXPECT_EQ(TextureCache::getInstance()->pendingUploads(), 0u);
     EXPECT_EQ(img->at(512, 384 + 10), kBlue) << "bar.png's lower half";
+}
+
+// Hides the outgoing scene half way, as the game's round fade does behind its mask.
+class HidingTransition : public TransitionScene {
+public:
+    static Ref<HidingTransition> create(float t, Ref<Scene> in) {
+        auto tr = makeRef<HidingTransition>();
+        return tr->initWithDuration(t, std::move(in)) ? tr : nullptr;
+    }
+
+protected:
+    void startTransition() override {
+        runAction(Sequence::create(DelayTime::create(getDuration() / 2),
+                                   CallFunc::create([this] { getOutScene()->setVisible(false); }),
+                                   DelayTime::create(getDuration() / 2), CallFunc::create([this] { finish(); })));
+    }
+};
+
+TEST_F(TextureCacheTest, TheOutgoingScenesOwnPicturesLeaveTheDeviceOnceTheFadeHidesIt) {
+    GpuDevice& device = *sharedDevice();
+    auto gpuCopy = [&](const char* file) {
+        return TextureCache::getInstance()->getTextureForKey(file)->gpuIfPresent(device) != nullptr;
+    };
+    frames(1);
+    auto shared = Sprite::create("dot.png");
+    scene->addChild(Sprite::create("quad.png"));
+    scene->addChild(shared);
+    ASSERT_TRUE(snapshot());
+    ASSERT_TRUE(gpuCopy("quad.png"));
+
+    // The incoming scene shows dot.png too, one sprite handing its texture to another (no cache lookup).
+    auto incoming = sceneShowing({"bar.png"});
+    auto handed = Sprite::createWithTexture(TexturePtr(shared->getTexture()));
+    incoming->addChild(handed);
+    Director::getInstance()->replaceScene(HidingTransition::create(1.0f, incoming));
+    frames(20);
+    ASSERT_TRUE(snapshot());
+    EXPECT_TRUE(gpuCopy("quad.png")) << "the outgoing scene is still drawn";
+    frames(20);
+    ASSERT_FALSE(scene->isVisible());
+    EXPECT_FALSE(gpuCopy("quad.png")) << "only the hidden scene showed it";
+    EXPECT_TRUE(gpuCopy("dot.png")) << "the incoming scene shows it as well";
+    EXPECT_TRUE(cached("quad.png")) << "the entry stays while a live sprite holds it";
+
+    // Asked for again, it is decoded again and draws as before.
+    scene.reset();
+    frames(40);
+    Director::getInstance()->replaceScene(sceneShowing({"quad.png"}));
+    frames(1);
+    auto img = Renderer::getInstance().renderToImage(Director::getInstance()->getRunningScene(), {1024, 768});
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->at(512 - 16, 384 + 8), kBlue);
 }
 
 TEST_F(TextureCacheTest, APushedSceneKeepsTheCoveredScenesPictures) {
