@@ -34,7 +34,7 @@ TexturePtr Texture::createWithImage(std::string key, Image image, bool premultip
 
 TexturePtr Texture::createRenderTarget(std::string key, PixelSize size) {
     TexturePtr t(new Texture(Kind::Target, std::move(key), size, true));
-    t->setCleared(false);  // nothing is known of a new target's pixels
+    t->setCleared(true);  // the device makes a target transparent, and until then it has no storage
     return t;
 }
 
