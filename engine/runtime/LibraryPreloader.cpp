@@ -7,9 +7,9 @@
 namespace lumi {
 
 void LibraryPreloader::start() {
-#ifndef __EMSCRIPTEN__  // the browser build links them
     if (m_started) return;
     m_started = true;
+#ifndef __EMSCRIPTEN__  // the browser build links them
     m_thread = std::thread([] {
         mixerLibraryLoaded();
         ttfLibraryLoaded();
