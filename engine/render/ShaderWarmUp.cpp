@@ -1,6 +1,7 @@
 #include "engine/render/ShaderWarmUp.hpp"
 
 #include <ctime>
+#include <span>
 
 #include "engine/core/Log.hpp"
 #include "engine/render/BlendFunc.hpp"
@@ -15,10 +16,11 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The functions sprites, labels and skeletons are drawn with (and opaque pictures' unblended draw).
+// The functions sprites, labels and skeletons are drawn with (and opaque pictures' unblended draw), and
+// the paintings' eraser, which the levels also show on screen.
 std::vector<BlendFunc> usualFunctions() {
     return {BlendFunc::alphaNonPremultiplied(), BlendFunc::disable(), BlendFunc::alphaPremultiplied(),
-            BlendFunc::additive()};
+            BlendFunc::additive(), BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}};
 }
 
 // Every blend function a 2D scene can be given from these factors: replacing, adding and erasing too.
@@ -55,22 +57,40 @@ PixelSize sizeOf(GpuTextureKind kind) {
 
 std::vector<GpuDrawState> ShaderWarmUp::states() {
     // Textures in the order scenes meet them most: trimmed pictures have any size, full-screen ones are
-    // 1024 wide, atlas pages are powers of two.
+    // 1024 wide, atlas pages are powers of two; a power-of-two height alone is rare (the common three).
+    const GpuTextureKind common[] = {GpuTextureKind::NoSidePowerOfTwo, GpuTextureKind::WidthPowerOfTwo,
+                                     GpuTextureKind::BothPowerOfTwo};
     const GpuTextureKind kinds[] = {GpuTextureKind::NoSidePowerOfTwo, GpuTextureKind::WidthPowerOfTwo,
                                     GpuTextureKind::BothPowerOfTwo, GpuTextureKind::HeightPowerOfTwo};
     const GpuTargetKind targets[] = {GpuTargetKind::BackBuffer, GpuTargetKind::RenderTarget};
     std::vector<GpuDrawState> out;
-    auto add = [&](GpuTargetKind target, const BlendFunc& func, ColorMask mask) {
+    auto addKinds = [&](GpuTargetKind target, const BlendFunc& func, ColorMask mask,
+                        std::span<const GpuTextureKind> which) {
         const GpuBlend blend = toGpuBlend(func, mask);
-        for (GpuTextureKind kind : kinds) {
+        for (GpuTextureKind kind : which) {
             GpuDrawState state{target, kind, blend};
             bool listed = false;
             for (const GpuDrawState& s : out) listed = listed || s == state;
             if (!listed) out.push_back(state);
         }
     };
-    // What every scene draws comes first, so that a short stay on an idle screen covers the most; the
-    // painting's functions and channel masks follow.
+    auto add = [&](GpuTargetKind target, const BlendFunc& func, ColorMask mask) {
+        addKinds(target, func, mask, kinds);
+    };
+    // What the scenes draw comes first, so that a short stay on an idle screen covers the most (a player
+    // may tap the splash after half a second: about thirty states), then the rest.
+    const BlendFunc over = BlendFunc::alphaNonPremultiplied(),
+                    eraser{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
+    // Over, the pictures' own function, is drawn with every kind of texture; the others with the common ones.
+    auto kindsFor = [&](const BlendFunc& func) {
+        return func == over ? std::span<const GpuTextureKind>(kinds) : common;
+    };
+    for (const BlendFunc& func : usualFunctions())
+        addKinds(GpuTargetKind::BackBuffer, func, ColorMask::all(), kindsFor(func));
+    // Into a painting: its snapshot, its eraser (also on the alpha alone), particles.
+    for (const BlendFunc& func : {over, eraser, BlendFunc::disable(), BlendFunc::additive()})
+        addKinds(GpuTargetKind::RenderTarget, func, ColorMask::all(), kindsFor(func));
+    addKinds(GpuTargetKind::RenderTarget, eraser, ColorMask::alphaOnly(), common);
     for (GpuTargetKind target : targets)
         for (const BlendFunc& func : usualFunctions()) add(target, func, ColorMask::all());
     // Channel masks are a painting tool (RenderTexture::setColorMask): the window is drawn with all four.
