@@ -48,22 +48,17 @@ void Texture::setCleared(bool transparent) {
     m_opaqueParts.clear();
 }
 
-void Texture::addDrawnBoxes(std::span<const Rect> boxes) {
-    if (m_kind != Kind::Target || boxes.empty()) return;
-    const int columns = tileColumns(), rows = tileRows();
-    for (const Rect& box : boxes) {
-        addDrawnBounds(box);
-        const int c0 = std::max(0, int(std::floor(box.minX())) / kDrawnTile);
-        const int r0 = std::max(0, int(std::floor(box.minY())) / kDrawnTile);
-        const int c1 = std::min(columns - 1, int(std::ceil(box.maxX())) / kDrawnTile);
-        const int r1 = std::min(rows - 1, int(std::ceil(box.maxY())) / kDrawnTile);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) m_drawnTiles[size_t(r) * size_t(columns) + size_t(c)] = 1;
-    }
-    findDrawnParts();
-}
-
 namespace {
+
+// Sets every tile of a `columns` x `rows` grid of `tile`-pixel tiles that `box` touches to `value`.
+void markTouched(std::vector<uint8_t>& tiles, int columns, int rows, int tile, const Rect& box, uint8_t value) {
+    const int c0 = std::max(0, int(std::floor(box.minX())) / tile);
+    const int r0 = std::max(0, int(std::floor(box.minY())) / tile);
+    const int c1 = std::min(columns - 1, int(std::ceil(box.maxX())) / tile);
+    const int r1 = std::min(rows - 1, int(std::ceil(box.maxY())) / tile);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) tiles[size_t(r) * size_t(columns) + size_t(c)] = value;
+}
 
 // Rectangles of the marked tiles of a `columns`-wide grid: runs along each row, a run with the same
 // ends as one in the row above extending it; clipped to `within`.
@@ -111,6 +106,16 @@ std::vector<Rect> tileRuns(const std::vector<uint8_t>& tiles, int columns, int t
 
 }  // namespace
 
+void Texture::addDrawnBoxes(std::span<const Rect> boxes) {
+    if (m_kind != Kind::Target || boxes.empty()) return;
+    const int columns = tileColumns(), rows = tileRows();
+    for (const Rect& box : boxes) {
+        addDrawnBounds(box);
+        markTouched(m_drawnTiles, columns, rows, kDrawnTile, box, 1);
+    }
+    findDrawnParts();
+}
+
 int Texture::tileColumns() const { return std::max(0, (m_size.width + kDrawnTile - 1) / kDrawnTile); }
 int Texture::tileRows() const { return std::max(0, (m_size.height + kDrawnTile - 1) / kDrawnTile); }
 
@@ -135,12 +140,7 @@ void Texture::changeOpacity(std::span<const OpacityChange> changes) {
                 }
             }
         } else {
-            const int c0 = std::max(0, int(std::floor(b.minX())) / kDrawnTile);
-            const int r0 = std::max(0, int(std::floor(b.minY())) / kDrawnTile);
-            const int c1 = std::min(columns - 1, int(std::ceil(b.maxX())) / kDrawnTile);
-            const int r1 = std::min(rows - 1, int(std::ceil(b.maxY())) / kDrawnTile);
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c) m_opaqueTiles[size_t(r) * size_t(columns) + size_t(c)] = 0;
+            markTouched(m_opaqueTiles, columns, rows, kDrawnTile, b, 0);
         }
     }
     m_opaqueParts =

@@ -28,6 +28,23 @@ void writeCover() {
     saveAtomically(cover, assetsDir() + "/cover.png");
 }
 
+// The same picture but for filtering's last bits: the cut pieces' corners are new points, and the
+// coordinates interpolated from them may move a filtering weight by a step at a few pixels.
+void expectSamePicture(const Image& all, const Image& cut) {
+    ASSERT_EQ(all.size(), cut.size());
+    int differing = 0, worst = 0;
+    for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x) {
+            const Color4B a = all.at(x, y), b = cut.at(x, y);
+            const int d =
+                std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+            differing += d > 0;
+            worst = std::max(worst, d);
+        }
+    EXPECT_LE(worst, 2) << differing << " pixels differ";
+    EXPECT_LE(differing, 100) << "pixels differ, by at most " << worst;
+}
+
 TEST(OpaqueCore, IsTheLargestOpaqueRectangleOfWholeBlocks) {
     auto image = [](int w, int h, const std::function<uint8_t(int, int)>& alpha) {
         Image img(w, h);
@@ -152,20 +169,7 @@ TEST_F(HiddenPartsTest, LeavesOutOnlyWhatTheCoverHidesAndChangesNoPixel) {
         SCOPED_TRACE(row.name);
         const Drawn all = draw(row.setUp, false);
         const Drawn cut = draw(row.setUp, true);
-        ASSERT_EQ(all.pixels.size(), cut.pixels.size());
-        int differing = 0, worst = 0;
-        for (int y = 0; y < all.pixels.height(); ++y)
-            for (int x = 0; x < all.pixels.width(); ++x) {
-                const Color4B a = all.pixels.at(x, y), b = cut.pixels.at(x, y);
-                const int d =
-                    std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
-                differing += d > 0;
-                worst = std::max(worst, d);
-            }
-        // The cut pieces' corners are new points: the coordinates interpolated from them may differ in
-        // their last bits, which can move a filtering weight by a step at a few pixels.
-        EXPECT_LE(worst, 2) << differing << " pixels differ";
-        EXPECT_LE(differing, 100) << "pixels differ, by at most " << worst;
+        expectSamePicture(all.pixels, cut.pixels);
         if (row.hides)
             EXPECT_LT(cut.filled, all.filled - 2000);
         else
@@ -210,17 +214,7 @@ TEST_F(HiddenPartsTest, APaintingsOpaqueSnapshotHidesWhatIsUnderItUntilErased) {
         const double cutFilled = Renderer::getInstance().lastFrameStats().filledPixels;
         EXPECT_TRUE(all && cut);
         if (!all || !cut) return std::make_pair(0.0, 0.0);
-        int differing = 0, worst = 0;
-        for (int y = 0; y < all->height(); ++y)
-            for (int x = 0; x < all->width(); ++x) {
-                const Color4B a = all->at(x, y), b = cut->at(x, y);
-                const int d =
-                    std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
-                differing += d > 0;
-                worst = std::max(worst, d);
-            }
-        EXPECT_LE(worst, 2) << differing << " pixels differ";
-        EXPECT_LE(differing, 100) << "pixels differ, by at most " << worst;
+        expectSamePicture(*all, *cut);
         return std::make_pair(allFilled, cutFilled);
     };
     // The card is 300 x 240 at scale 3, opaque inside its 30-unit soft edge: about 6 x 5 whole tiles.
