@@ -476,21 +476,9 @@ void RenderContext::noteDrawn(const GpuVertex* vertices, size_t n) {
     // Zero times the source, whatever the destination factor, never makes a pixel less transparent.
     if (b.srcColor == BlendFactor::Zero && b.srcAlpha == BlendFactor::Zero) return;
     m_drawnBoxes.push_back(box);
-    if (m_drawnX1 < m_drawnX0) {
-        m_drawnX0 = x0, m_drawnX1 = x1, m_drawnY0 = y0, m_drawnY1 = y1;
-        return;
-    }
-    m_drawnX0 = std::min(m_drawnX0, x0), m_drawnX1 = std::max(m_drawnX1, x1);
-    m_drawnY0 = std::min(m_drawnY0, y0), m_drawnY1 = std::max(m_drawnY1, y1);
-}
-
-Rect RenderContext::drawnBounds() const {
-    if (m_drawnX1 < m_drawnX0) return {};
-    return {m_drawnX0, m_drawnY0, m_drawnX1 - m_drawnX0, m_drawnY1 - m_drawnY0};
 }
 
 void RenderContext::resetDrawnBounds() {
-    m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;
     m_drawnBoxes.clear();
     m_opacityChanges.clear();
 }
@@ -588,7 +576,7 @@ void RenderContext::cutBatch(size_t batch, std::span<const CutQuad> cuts, std::s
         const float ex = b.x - a.x, ey = b.y - a.y, fx = d.x - a.x, fy = d.y - a.y;
         const float det = ex * fy - ey * fx;
         // Texture coordinates are affine over the quad: solve p = a + s (b - a) + t (d - a).
-        auto at_ = [&](float x, float y) {
+        auto vertexAt = [&](float x, float y) {
             const float px = x - a.x, py = y - a.y;
             const float s = (px * fy - py * fx) / det, t = (ex * py - ey * px) / det;
             GpuVertex v = a;
@@ -600,10 +588,10 @@ void RenderContext::cutBatch(size_t batch, std::span<const CutQuad> cuts, std::s
         for (size_t i = cut.piecesBegin; i < cut.piecesEnd; ++i) {
             const PixelBox& p = pieces[i];
             const int base = int(rb.vertices.size());
-            rb.vertices.push_back(at_(p.x0, p.y0));
-            rb.vertices.push_back(at_(p.x1, p.y0));
-            rb.vertices.push_back(at_(p.x1, p.y1));
-            rb.vertices.push_back(at_(p.x0, p.y1));
+            rb.vertices.push_back(vertexAt(p.x0, p.y0));
+            rb.vertices.push_back(vertexAt(p.x1, p.y0));
+            rb.vertices.push_back(vertexAt(p.x1, p.y1));
+            rb.vertices.push_back(vertexAt(p.x0, p.y1));
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     }

@@ -89,11 +89,9 @@ public:
 
     void flush();
     const RenderStats& stats() const { return m_stats; }
-    // The bounds, in target pixels (top-left origin), of every vertex drawn since reset or the last
-    // resetDrawnBounds(): a render target keeps where it may hold anything (Texture::getDrawnBounds).
-    Rect drawnBounds() const;
-    // The same, draw by draw (each quad, each mesh), leaving out draws that can only make pixels more
-    // transparent (a source factor of zero: an eraser).
+    // The bounds, in target pixels (top-left origin), of each draw (quad, mesh) since reset or the last
+    // resetDrawnBounds(), leaving out draws that can only make pixels more transparent (a source factor
+    // of zero: an eraser): a render target keeps where it may hold anything (Texture::getDrawnParts).
     const std::vector<Rect>& drawnBoxes() const { return m_drawnBoxes; }
     // In drawing order: where draws left pixels opaque or may have made them less so (Texture::changeOpacity).
     const std::vector<OpacityChange>& opacityChanges() const { return m_opacityChanges; }
@@ -170,7 +168,6 @@ private:
     std::vector<GpuVertex> m_vertices;
     std::vector<int> m_indices;
     RenderStats m_stats;
-    float m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = -1, m_drawnY1 = -1;  // empty while x1 < x0
     std::vector<Rect> m_drawnBoxes;
     std::vector<OpacityChange> m_opacityChanges;
     std::vector<TexVertex> m_movedScratch;  // drawTrimmedTriangles
