@@ -77,7 +77,11 @@ std::shared_ptr<DecodeJob> PictureDecoder::submit(std::string name, std::vector<
             m_stopped = false;
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
             const unsigned count = std::clamp(cores - 1, 1u, 3u);
-            for (unsigned i = 0; i < count; ++i) m_workers.emplace_back([this] { work(); });
+            for (unsigned i = 0; i < count; ++i)
+                m_workers.emplace_back([this] {
+                    work();
+                    Image::endDecodingThread();
+                });
         }
 #endif
         m_queue.push_back(job);

@@ -289,7 +289,11 @@ struct MixerAudioBackend::Impl {
     void decodeLater(const std::string& path) {
         if (!decoding.insert(path).second) return;
         decodeQueue.push_back(path);
-        if (!loader.joinable()) loader = std::thread([this] { loadEffects(); });
+        if (!loader.joinable())
+            loader = std::thread([this] {
+                loadEffects();
+                SDL_TLSCleanup();  // SDL frees its per-thread state (error text) by itself only in its own threads
+            });
         wake.notify_one();
     }
 
