@@ -349,8 +349,6 @@ bool Image::isOpaque() const {
     return true;
 }
 
-void Image::endDecodingThread() { SDL_TLSCleanup(); }
-
 PixelRect Image::opaqueCore() const {
     constexpr int kBlock = 4;
     const int columns = m_width / kBlock, rows = m_height / kBlock;

@@ -64,9 +64,6 @@ public:
     static std::optional<PictureGeometry> probeGeometry(std::span<const uint8_t> bytes,
                                                         const char* name = "image data");
     static std::optional<Image> loadFile(const std::string& path);
-    // A thread of our own that decoded pictures calls this as it ends: SDL keeps per-thread state (its
-    // error text) that it frees by itself only for the threads it started.
-    static void endDecodingThread();
 
     bool savePng(const std::string& path) const;
 

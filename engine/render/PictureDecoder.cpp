@@ -5,6 +5,8 @@
 #include <chrono>
 #include <utility>
 
+#include "engine/platform/SdlWorkerThreads.hpp"
+
 namespace lumi {
 namespace {
 
@@ -77,10 +79,11 @@ std::shared_ptr<DecodeJob> PictureDecoder::submit(std::string name, std::vector<
             m_stopped = false;
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
             const unsigned count = std::clamp(cores - 1, 1u, 3u);
+            settleSdlBeforeWorkerThreads();
             for (unsigned i = 0; i < count; ++i)
                 m_workers.emplace_back([this] {
                     work();
-                    Image::endDecodingThread();
+                    endSdlWorkerThread();
                 });
         }
 #endif

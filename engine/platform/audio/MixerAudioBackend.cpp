@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/SdlWorkerThreads.hpp"
 #include "engine/platform/audio/PcmDecoder.hpp"
 
 namespace lumi {
@@ -289,11 +290,13 @@ struct MixerAudioBackend::Impl {
     void decodeLater(const std::string& path) {
         if (!decoding.insert(path).second) return;
         decodeQueue.push_back(path);
-        if (!loader.joinable())
+        if (!loader.joinable()) {
+            settleSdlBeforeWorkerThreads();
             loader = std::thread([this] {
                 loadEffects();
-                SDL_TLSCleanup();  // SDL frees its per-thread state (error text) by itself only in its own threads
+                endSdlWorkerThread();
             });
+        }
         wake.notify_one();
     }
 
