@@ -79,6 +79,43 @@ std::optional<PixelSize> FontRasterizer::measure(std::string_view text, const st
     return PixelSize{w, h};
 }
 
+std::optional<PixelSize> FontRasterizer::measureBlock(std::string_view text, const TextStyle& style) {
+    if (!m_ready) return std::nullopt;
+    int size = std::max(style.pointSize, 1);
+    TTF_Font* fill = font(style.font, size, 0);
+    if (!fill) {
+        logLine("platform: font %s is not loaded", style.font.c_str());
+        return std::nullopt;
+    }
+    if (text.empty()) return PixelSize{0, 0};
+    std::string str(text);
+    int wrap = std::max(style.wrapWidth, 0);
+    // A single line without an outline is exactly its measured size (a zero width is left to the renderer,
+    // which refuses it).
+    if (wrap == 0 && style.outline <= 0 && str.find('\n') == std::string::npos) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(fill, str.c_str(), &w, &h) == 0 && w > 0) return PixelSize{w, h};
+    }
+    auto layOut = [&](TTF_Font* f, int wrapLength) -> std::optional<PixelSize> {
+        detail::SurfacePtr s(
+            TTF_RenderUTF8_Solid_Wrapped(f, str.c_str(), SDL_Color{0, 0, 0, 255}, Uint32(wrapLength)));
+        if (!s) return std::nullopt;
+        return PixelSize{s->w, s->h};
+    };
+    std::optional<PixelSize> front = layOut(fill, wrap);
+    if (!front) {
+        logLine("platform: cannot render text with %s: %s", style.font.c_str(), TTF_GetError());
+        return std::nullopt;
+    }
+    if (style.outline <= 0) return front;
+    // As render: the outlined glyphs behind, the image as large as both.
+    int o = style.outline;
+    TTF_Font* outlined = font(style.font, size, o);
+    std::optional<PixelSize> back = outlined ? layOut(outlined, wrap > 0 ? wrap + 2 * o : 0) : std::nullopt;
+    if (!back) return front;
+    return PixelSize{std::max(front->width + 2 * o, back->width), std::max(front->height + 2 * o, back->height)};
+}
+
 std::optional<Image> FontRasterizer::render(std::string_view text, const TextStyle& style) {
     if (!m_ready) return std::nullopt;
     int size = std::max(style.pointSize, 1);

@@ -7,6 +7,7 @@
 //   render(text, style)    RGBA image of the text: lines broken at '\n' and, with wrapWidth > 0, at spaces
 //                          so no line is wider; lines aligned left/centre/right within the block; an
 //                          outline of `outline` pixels drawn behind the glyphs (the image grows by twice it)
+//   measureBlock(text, style)  the size render would give, without drawing the text in colour
 //   Empty text gives an empty image; an unknown font or a rendering error gives nothing and a log line.
 
 #include <cstdint>
@@ -51,6 +52,10 @@ public:
     // Width and height of the text as one line (no wrapping), as render would give them without an
     // outline, without drawing it: nothing when the font is unknown.
     std::optional<PixelSize> measure(std::string_view text, const std::string& key, int pointSize);
+    // The size of the image render(text, style) gives (nothing where it gives nothing), for laying a text
+    // out before it is drawn: one plain line is measured, anything else is laid out by the renderer in
+    // one-bit glyphs, which breaks lines the same way at a fraction of the blended text's cost.
+    std::optional<PixelSize> measureBlock(std::string_view text, const TextStyle& style);
     // Height of one line of the font at that size (0 when unknown).
     int lineHeight(const std::string& key, int pointSize);
     void clear();

@@ -28,6 +28,8 @@ struct Ttf {
     decltype(&::TTF_SizeUTF8) sizeUTF8 = library.function<decltype(sizeUTF8)>("TTF_SizeUTF8");
     decltype(&::TTF_RenderUTF8_Blended_Wrapped) renderUTF8BlendedWrapped =
         library.function<decltype(renderUTF8BlendedWrapped)>("TTF_RenderUTF8_Blended_Wrapped");
+    decltype(&::TTF_RenderUTF8_Solid_Wrapped) renderUTF8SolidWrapped =
+        library.function<decltype(renderUTF8SolidWrapped)>("TTF_RenderUTF8_Solid_Wrapped");
 };
 
 // The library, opened by the first call; null when it is not usable.
@@ -90,6 +92,11 @@ int TTF_SizeUTF8(TTF_Font* font, const char* text, int* w, int* h) {
 SDL_Surface* TTF_RenderUTF8_Blended_Wrapped(TTF_Font* font, const char* text, SDL_Color color, Uint32 wrapWidth) {
     const Ttf* t = ttf();
     return t ? t->renderUTF8BlendedWrapped(font, text, color, wrapWidth) : unloaded<SDL_Surface*>(nullptr);
+}
+
+SDL_Surface* TTF_RenderUTF8_Solid_Wrapped(TTF_Font* font, const char* text, SDL_Color color, Uint32 wrapWidth) {
+    const Ttf* t = ttf();
+    return t ? t->renderUTF8SolidWrapped(font, text, color, wrapWidth) : unloaded<SDL_Surface*>(nullptr);
 }
 
 }  // extern "C"

@@ -112,27 +112,47 @@ void Label::setVerticalAlignment(TextVAlign a) {
     refresh();
 }
 
+TextStyle Label::style() const {
+    TextStyle style;
+    style.font = m_font;
+    style.pointSize = std::max(1, int(std::lround(m_fontSize)));
+    style.color = m_textColor;
+    style.wrapWidth = m_dimensions.width > 0 ? int(m_dimensions.width) : 0;
+    style.outline = m_outline;
+    style.outlineColor = m_outlineColor;
+    style.align = m_hAlign;
+    return style;
+}
+
 void Label::refresh() {
     if (m_building) return;
     m_texture.reset();
-    Image img;
-    if (m_fontReady) {
-        TextStyle style;
-        style.font = m_font;
-        style.pointSize = std::max(1, int(std::lround(m_fontSize)));
-        style.color = m_textColor;
-        style.wrapWidth = m_dimensions.width > 0 ? int(m_dimensions.width) : 0;
-        style.outline = m_outline;
-        style.outlineColor = m_outlineColor;
-        style.align = m_hAlign;
-        if (auto out = FontRasterizer::instance().render(m_text, style)) img = std::move(*out);
-        ++m_renders;
+    m_rasterDue = m_fontReady;
+    if (!m_fontReady) {
+        setContentSize(Size());
+        return;
     }
-    Size textSize(float(img.width()), float(img.height()));
-    Size box(m_dimensions.width > 0 ? m_dimensions.width : textSize.width,
-             m_dimensions.height > 0 ? m_dimensions.height : textSize.height);
-    if (!m_fontReady) box = Size();
-    // The text block inside the box; with no font the box stays empty.
+    // A box fixed both ways does not depend on the text; otherwise the text's laid-out size fills it in.
+    Size box = m_dimensions;
+    if (box.width <= 0 || box.height <= 0) {
+        Size text;
+        if (auto size = FontRasterizer::instance().measureBlock(m_text, style()))
+            text = Size(float(size->width), float(size->height));
+        if (box.width <= 0) box.width = text.width;
+        if (box.height <= 0) box.height = text.height;
+    }
+    setContentSize(box);
+}
+
+void Label::rasterise() {
+    if (!m_rasterDue) return;
+    m_rasterDue = false;
+    Image img;
+    if (auto out = FontRasterizer::instance().render(m_text, style())) img = std::move(*out);
+    ++m_renders;
+    // The text block inside the box.
+    const Size box = getContentSize();
+    const Size textSize(float(img.width()), float(img.height()));
     float x = 0;
     if (m_dimensions.width > 0) {
         if (m_hAlign == TextHAlign::Center)
@@ -149,11 +169,17 @@ void Label::refresh() {
     }
     m_textOffset = {std::round(x), std::round(y)};
     if (!img.empty()) m_texture = Texture::createWithImage("label:" + m_text, std::move(img));
-    setContentSize(box);
+}
+
+Texture* Label::getTexture() {
+    rasterise();
+    return m_texture.get();
 }
 
 void Label::draw(RenderContext& ctx, const Affine& world, uint8_t displayedOpacity) {
-    if (!m_texture || !ctx.device()) return;
+    if (!ctx.device()) return;
+    rasterise();
+    if (!m_texture) return;
     Size ts = m_texture->getContentSize();
     Color3B c = getDisplayedColor();
     ctx.drawQuad(m_texture.get(), world, Rect(m_textOffset.x, m_textOffset.y, ts.width, ts.height),

@@ -6,8 +6,10 @@
 //
 // Dimensions (w, h): a width > 0 wraps lines at that width and aligns them inside it; a height > 0 fixes
 // the box height and places the text block top, centre or bottom in it. Zero dimensions: the box is the
-// text's own size. The content size is the box, exact also headless (the text is rasterised on the CPU).
-// The text is rasterised again only when the text or its style changes; setColor tints it like any node.
+// text's own size. The content size is the box, exact also headless, and set at once: the text is laid
+// out (measured) when it or its style changes, and rasterised only when the label is next drawn, once for
+// any number of changes before that (a scene builds and fits its labels without drawing a glyph, and a
+// headless run that draws nothing never rasterises). setColor tints it like any node.
 // A missing font gives a label of size 0 that draws nothing (the file lookup logs it).
 //
 // Default anchor (0.5, 0.5). Dump: type "Label", "text".
@@ -55,14 +57,17 @@ public:
 
     // How many times the text was rasterised (for tests of the re-render rule).
     int getRenderCount() const { return m_renders; }
-    Texture* getTexture() const { return m_texture.get(); }
+    // The text's picture, rasterised now if the text or its style changed since the last one.
+    Texture* getTexture();
 
     void draw(RenderContext& ctx, const Affine& world, uint8_t displayedOpacity) override;
     const char* typeName() const override { return "Label"; }
     void describe(nlohmann::json& out) const override;
 
 private:
-    void refresh();                  // rasterises and sets the content size
+    void refresh();    // lays the text out and sets the content size
+    void rasterise();  // the text's picture, when one is due
+    TextStyle style() const;
     void setText(std::string text);  // keeps at most kMaxTextBytes of it
 
     std::string m_text;
@@ -75,8 +80,9 @@ private:
     TextHAlign m_hAlign = TextHAlign::Left;
     TextVAlign m_vAlign = TextVAlign::Top;
     BlendFunc m_blend = BlendFunc::alphaNonPremultiplied();
-    bool m_building = false;  // createWithTTF sets several fields before the one rasterisation
+    bool m_building = false;  // createWithTTF sets several fields before the one layout
     bool m_fontReady = false;
+    bool m_rasterDue = false;  // the text or its style changed since the picture was made
     TexturePtr m_texture;
     Vec2 m_textOffset;  // bottom-left of the text image inside the box
     int m_renders = 0;

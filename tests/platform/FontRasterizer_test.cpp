@@ -91,6 +91,44 @@ TEST_F(FontRasterizerTest, AlignmentMovesShortLines) {
     EXPECT_LT(c, r);
 }
 
+// Labels are laid out by measureBlock and drawn by render later: the two must agree on every size, or a
+// scene's boxes would differ from the pixels drawn in them.
+TEST_F(FontRasterizerTest, MeasuredBlockIsTheRenderedImagesSize) {
+    const std::string sentence = "Nice job! Use the Retractors. They will help to keep the nostril open.";
+    struct Row {
+        const char* text;
+        int wrap, outline;
+        TextHAlign align;
+    };
+    const Row rows[] = {
+        {"Level 3", 0, 0, TextHAlign::Left},
+        {"gyp QJ", 0, 0, TextHAlign::Left},
+        {"x", 0, 0, TextHAlign::Left},
+        {"two\nlines", 0, 0, TextHAlign::Center},
+        {sentence.c_str(), 0, 0, TextHAlign::Left},
+        {sentence.c_str(), 180, 0, TextHAlign::Left},
+        {sentence.c_str(), 587, 0, TextHAlign::Center},
+        {sentence.c_str(), 587, 0, TextHAlign::Right},
+        {"Averyveryverylongwordwithoutanyspaces and more", 150, 0, TextHAlign::Left},
+        {"Level 3", 0, 3, TextHAlign::Left},
+        {sentence.c_str(), 300, 2, TextHAlign::Center},
+        {"", 0, 0, TextHAlign::Left},
+    };
+    for (int size : {12, 31, 40, 57})
+        for (const Row& row : rows) {
+            TextStyle style{"test.ttf", size};
+            style.wrapWidth = row.wrap;
+            style.outline = row.outline;
+            style.align = row.align;
+            auto image = fonts.render(row.text, style);
+            auto measured = fonts.measureBlock(row.text, style);
+            ASSERT_TRUE(image && measured) << row.text;
+            EXPECT_EQ(measured->width, image->width()) << size << " " << row.wrap << " " << row.text;
+            EXPECT_EQ(measured->height, image->height()) << size << " " << row.wrap << " " << row.text;
+        }
+    EXPECT_FALSE(fonts.measureBlock("x", TextStyle{"missing.ttf", 20}));
+}
+
 TEST_F(FontRasterizerTest, EmptyTextAndUnknownFont) {
     auto empty = fonts.render("", TextStyle{"test.ttf", 20});
     ASSERT_TRUE(empty);

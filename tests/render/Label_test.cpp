@@ -115,27 +115,38 @@ TEST_F(LabelTest, WrapsAtTheBoxWidth) {
     EXPECT_GE(wrapped->getContentSize().height, 3 * one->getContentSize().height);
 }
 
-TEST_F(LabelTest, RasterisesOnlyWhenTextOrStyleChange) {
+TEST_F(LabelTest, RasterisesWhenDrawnOnceForEveryChangeOfTextOrStyle) {
     auto label = Label::createWithTTF("Score", "round.ttf", 30);
+    const Size first = label->getContentSize();
+    EXPECT_GT(first.width, 0) << "sized before it is drawn";
+    label->setTextColor({0, 0, 0, 255});
+    label->setDimensions({300, 0});
+    label->setHorizontalAlignment(TextHAlign::Center);
+    EXPECT_EQ(label->getRenderCount(), 0) << "building and styling a label rasterises nothing";
+    scene->addChild(label);
+    snapshot();
     EXPECT_EQ(label->getRenderCount(), 1);
     label->setString("Score");
     label->setColor({10, 20, 30});  // a tint, not a new picture
     label->setOpacity(100);
     label->setPosition(5, 5);
-    EXPECT_EQ(label->getRenderCount(), 1);
-    Size before = label->getContentSize();
+    snapshot();
+    EXPECT_EQ(label->getRenderCount(), 1) << "drawing again, tinted, does not rasterise";
     label->setString("Score: 100");
+    label->enableOutline({0, 0, 0, 255}, 2);
+    label->setFontSize(32);
+    EXPECT_EQ(label->getRenderCount(), 1);
+    snapshot();
+    EXPECT_EQ(label->getRenderCount(), 2) << "one picture for three changes";
+    label->enableOutline({0, 0, 0, 255}, 2);
+    label->setFontSize(32);
+    snapshot();
     EXPECT_EQ(label->getRenderCount(), 2);
-    EXPECT_GT(label->getContentSize().width, before.width);
-    label->enableOutline({0, 0, 0, 255}, 2);
-    EXPECT_EQ(label->getRenderCount(), 3);
-    label->enableOutline({0, 0, 0, 255}, 2);
-    label->setFontSize(30);
-    EXPECT_EQ(label->getRenderCount(), 3);
-    scene->addChild(label);
-    snapshot();
-    snapshot();
-    EXPECT_EQ(label->getRenderCount(), 3) << "drawing does not rasterise";
+    // The box set at once is the box of the picture drawn later.
+    auto plain = Label::createWithTTF("Score: 100", "round.ttf", 40);
+    const Size laidOut = plain->getContentSize();
+    ASSERT_TRUE(plain->getTexture());
+    EXPECT_EQ(plain->getTexture()->getContentSize(), laidOut);
     nlohmann::json j;
     label->describe(j);
     EXPECT_EQ(j["text"], "Score: 100");
