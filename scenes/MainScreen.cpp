@@ -251,6 +251,7 @@ void MainScreen::TitleTapped() {
 void MainScreen::PlayTapped() {
     if (!claimExit()) return;
     lumi::TextureCache::getInstance()->removeAllTextures();
+    RoundFadeTransition::askForMask();
     unscheduleAllCallbacks();
     demoClass::VUKPromotion_HideMoreButton();
     setTouchEnabled(false);

@@ -4,12 +4,27 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/InstantActions.hpp"
 #include "engine/core/IntervalActions.hpp"
+#include "engine/render/Label.hpp"
+#include "engine/render/RenderContext.hpp"
 #include "engine/render/TextureCache.hpp"
+
+namespace {
+
+// Main-thread time a frame of the fade gives the incoming scene's labels.
+constexpr std::chrono::microseconds kLabelBudget{800};
+
+}  // namespace
 
 lumi::Ref<RoundFadeTransition> RoundFadeTransition::create(float t, lumi::Ref<lumi::Scene> incoming) {
     auto transition = lumi::makeRef<RoundFadeTransition>();
     if (!transition->initWithDuration(t, std::move(incoming))) return nullptr;
     return transition;
+}
+
+void RoundFadeTransition::askForMask() {
+    lumi::TextureCache* cache = lumi::TextureCache::getInstance();
+    // Every scene change shows it: not worth decoding again after each one.
+    if (cache->addImage(kMaskFile)) cache->keepAcrossScenes(kMaskFile);
 }
 
 void RoundFadeTransition::startTransition() {
@@ -30,6 +45,15 @@ void RoundFadeTransition::startTransition() {
                                              }),
                                              lumi::ScaleTo::create(half, kOpenScale),
                                              lumi::CallFunc::create([this] { finish(); })));
+}
+
+void RoundFadeTransition::visit(lumi::RenderContext& ctx, const lumi::Affine& parentWorld,
+                                uint8_t inheritedOpacity) {
+    lumi::Scene* in = getInScene();
+    // Headless runs draw nothing and rasterise nothing ahead either.
+    if (!m_labelsReady && ctx.device() && in && !in->isVisible())
+        m_labelsReady = lumi::Label::rasteriseShown(*in, kLabelBudget);
+    lumi::TransitionScene::visit(ctx, parentWorld, inheritedOpacity);
 }
 
 void RoundFadeTransition::onExit() {

@@ -12,7 +12,15 @@ public:
     static constexpr float kOpenScale = 17.0f;
 
     static lumi::Ref<RoundFadeTransition> create(float t, lumi::Ref<lumi::Scene> incoming);
+    // Asks for the mask picture, kept across scene changes from then on. The fade draws it in its first
+    // frame: a screen that drops every picture asks for it again before it builds the next scene, so the
+    // decoders take it before that scene's pictures.
+    static void askForMask();
     const char* typeName() const override { return "RoundFadeTransition"; }
+
+    // While the mask hides the incoming scene, its shown labels are rasterised a little each frame, so
+    // that the frame that first shows it finds their pictures made.
+    void visit(lumi::RenderContext& ctx, const lumi::Affine& parentWorld, uint8_t inheritedOpacity) override;
 
 protected:
     void startTransition() override;
@@ -20,6 +28,7 @@ protected:
 
 private:
     lumi::Ref<lumi::Sprite> m_mask;
+    bool m_labelsReady = false;
 };
 
 // Replaces the running scene through a round fade of t seconds.

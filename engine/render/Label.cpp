@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/render/RenderContext.hpp"
@@ -169,6 +170,25 @@ void Label::rasterise() {
     }
     m_textOffset = {std::round(x), std::round(y)};
     if (!img.empty()) m_texture = Texture::createWithImage("label:" + m_text, std::move(img));
+}
+
+bool Label::rasteriseShown(Node& root, std::chrono::microseconds budget) {
+    std::vector<Label*> due;
+    auto collect = [&due](auto&& self, const Node& node) -> void {
+        for (const Ref<Node>& child : node.getChildren()) {
+            if (!child->isVisible()) continue;
+            if (auto* label = dynamic_cast<Label*>(child.get()); label && label->m_rasterDue) due.push_back(label);
+            self(self, *child);
+        }
+    };
+    collect(collect, root);
+    // At least one a call, so that any budget gets through them.
+    const auto until = std::chrono::steady_clock::now() + budget;
+    for (size_t i = 0; i < due.size(); ++i) {
+        if (i > 0 && std::chrono::steady_clock::now() >= until) return false;
+        due[i]->rasterise();
+    }
+    return true;
 }
 
 Texture* Label::getTexture() {

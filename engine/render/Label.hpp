@@ -14,6 +14,7 @@
 //
 // Default anchor (0.5, 0.5). Dump: type "Label", "text".
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/Node.hpp"
@@ -54,6 +55,10 @@ public:
     TextHAlign getHorizontalAlignment() const { return m_hAlign; }
     TextVAlign getVerticalAlignment() const { return m_vAlign; }
     void setBlendFunc(BlendFunc f) { m_blend = f; }
+
+    // Rasterises the due labels under root that a draw of root would show (root's own visibility aside:
+    // a scene still hidden behind a transition), until budget has passed; true when none is left.
+    static bool rasteriseShown(Node& root, std::chrono::microseconds budget);
 
     // How many times the text was rasterised (for tests of the re-render rule).
     int getRenderCount() const { return m_renders; }

@@ -153,6 +153,36 @@ TEST_F(LabelTest, RasterisesWhenDrawnOnceForEveryChangeOfTextOrStyle) {
     EXPECT_STREQ(label->typeName(), "Label");
 }
 
+// A scene hidden behind a transition gets its labels rasterised ahead, a few a call: only those a draw
+// would show, at least one a call whatever the budget.
+TEST_F(LabelTest, RasterisesTheShownLabelsOfAHiddenSceneAhead) {
+    auto shown = Label::createWithTTF("Shown", "round.ttf", 30);
+    auto alsoShown = Label::createWithTTF("Also shown", "round.ttf", 30);
+    auto hidden = Label::createWithTTF("Hidden", "round.ttf", 30);
+    hidden->setVisible(false);
+    auto group = makeRef<Node>();
+    group->setVisible(false);
+    auto underHiddenGroup = Label::createWithTTF("Under a hidden group", "round.ttf", 30);
+    group->addChild(underHiddenGroup);
+    scene->addChild(shown);
+    scene->addChild(hidden);
+    scene->addChild(group);
+    shown->addChild(alsoShown);
+    scene->setVisible(false);
+
+    EXPECT_FALSE(Label::rasteriseShown(*scene, std::chrono::microseconds(0)));
+    EXPECT_EQ(shown->getRenderCount() + alsoShown->getRenderCount(), 1);
+    EXPECT_TRUE(Label::rasteriseShown(*scene, std::chrono::microseconds(0)));
+    EXPECT_EQ(shown->getRenderCount() + alsoShown->getRenderCount(), 2);
+    EXPECT_TRUE(Label::rasteriseShown(*scene, std::chrono::seconds(1))) << "nothing left";
+    EXPECT_EQ(hidden->getRenderCount() + underHiddenGroup->getRenderCount(), 0);
+
+    scene->setVisible(true);
+    snapshot();
+    EXPECT_EQ(shown->getRenderCount(), 1) << "the frame that shows it draws the picture made ahead";
+    EXPECT_EQ(alsoShown->getRenderCount(), 1);
+}
+
 TEST_F(LabelTest, MissingFontGivesAnEmptyLabel) {
     auto label = Label::createWithTTF("text", "no_font.ttf", 30);
     ASSERT_TRUE(label);
