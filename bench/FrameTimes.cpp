@@ -47,7 +47,8 @@ std::vector<SceneChange> sceneChanges(const std::vector<Frame>& frames) {
         if (end == i) end = i + 1;
         SceneChange c;
         c.scene = frames[i].scene;
-        c.request = i - 1;
+        // A transition is running by the end of the frame whose update (or input) built its scene.
+        c.request = frames[i].changing ? i : i - 1;
         c.last = std::min(end, frames.size() - 1);
         c.firstShown = i;
         for (size_t j = i; j <= c.last; ++j)

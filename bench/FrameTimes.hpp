@@ -25,8 +25,9 @@ std::vector<Frame> readFrameTimes(const std::string& path);
 // The value at fraction p (0..1) of the sorted values, nearest rank; 0 for none.
 double percentile(std::vector<double> values, double p);
 
-// A scene change in the log, by frame index: the frame that asked for it (the last of the scene before,
-// which builds the incoming one), the first frame that shows the incoming scene, and the last frame that
+// A scene change in the log, by frame index: the frame that asked for it and built the incoming scene
+// (with a transition its first frame, since the frame's update or input started it; without one the last
+// frame of the scene before), the first frame that shows the incoming scene, and the last frame that
 // belongs to the change (the one that ends the transition; without a transition, the frame after the
 // incoming scene's first).
 struct SceneChange {

@@ -166,6 +166,9 @@ struct Application::Impl : ReplayTarget {
     std::optional<ReplayPlayer> replay;
     std::unique_ptr<InputRecorder> recorder;
     std::unique_ptr<FrameTimeLog> frameLog;
+    std::chrono::steady_clock::time_point inputWall0;
+    double inputCpu0 = 0;
+    bool inputBegun = false;
     std::vector<MessageBoxRecord> messageBoxes;
     LibraryPreloader lateLibraries;
     bool inBackground = false;
@@ -225,9 +228,19 @@ struct Application::Impl : ReplayTarget {
         return nodeWorldCentre(Director::getInstance()->getRunningScene(), name);
     }
 
+    // Where the frame's input began: the touches and keys of a frame (a tap that builds the next scene)
+    // count in its update, before the director's own.
+    void beginFrameInput() {
+        inputWall0 = std::chrono::steady_clock::now();
+        inputCpu0 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
+        inputBegun = true;
+    }
+
     void runFrame() {
-        const auto wall0 = std::chrono::steady_clock::now();
-        const double cpu0 = frameLog ? FrameTimeLog::threadCpuMs() : 0;
+        if (!inputBegun) beginFrameInput();
+        inputBegun = false;
+        const auto wall0 = inputWall0;
+        const double cpu0 = inputCpu0;
         // The first frame is on the screen and the game runs on: sound and text may load beside it.
         if (window && Director::getInstance()->getFrameCount() > 0) lateLibraries.start();
         delegate->applicationWillBeginFrame();
@@ -506,6 +519,7 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
 
 bool Application::runOneFrame() {
     Impl& impl = *m_impl;
+    impl.beginFrameInput();
     bool quit = false;
     if (impl.window) impl.handleWindowEvents(quit);
     if (quit || m_quitRequested) return false;

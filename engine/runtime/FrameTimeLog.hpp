@@ -1,13 +1,14 @@
 #pragma once
 // One line per frame of a run (--frame-times FILE), for measuring what a player sees in a window:
 // which scene runs, whether a scene change is under way and whether the incoming scene shows yet, the
-// main thread's CPU for the update and for drawing and presenting, the frame's wall time (without the
-// wait for the next frame), and the renderer's filled pixels in screens.
+// main thread's CPU for the update (the frame's touches and keys, replay lines included, and the
+// director's frame) and for drawing and presenting, the frame's wall time (without the wait for the next
+// frame), and the renderer's filled pixels in screens.
 //
 //   frame  scene  changing  incoming_visible  update_cpu_ms  draw_cpu_ms  wall_ms  screens  blended  cleared
 //
-// Tab-separated, with that header line. A change is the run of frames with changing = 1; the frame before
-// it is the one that asked for it (its update built the incoming scene).
+// Tab-separated, with that header line. A change is the run of frames with changing = 1; its first frame
+// is the one that asked for it (its input or update built the incoming scene).
 
 #include <cstdint>
 #include <cstdio>

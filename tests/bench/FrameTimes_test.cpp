@@ -66,21 +66,21 @@ TEST(FrameTimes, ChangesCoverTheirRequestTransitionAndEndAndNothingElse) {
         frame("MainScreen"),                // 2: shown at once, no transition
         frame("MainScreen"),                // 3
         frame("MainScreen"),                // 4
-        frame("MainScreen"),                // 5: the tap, the level screen is built
-        frame("LevelScreen", true, false),  // 6: the fade closes over the main screen
+        frame("MainScreen"),                // 5
+        frame("LevelScreen", true, false),  // 6: the tap builds the level screen, the fade starts
         frame("LevelScreen", true, true),   // 7: the level screen shows
         frame("LevelScreen", true, true),   // 8
         frame("LevelScreen"),               // 9: the fade ends, the main screen goes
         frame("LevelScreen"),               // 10
-        frame("LevelScreen"),               // 11: the tap, level 1 is built
-        frame("Phase1", true, true),        // 12: cut off: the log ends inside the change
+        frame("LevelScreen"),               // 11
+        frame("Phase1", true, true),        // 12: level 1 built; cut off: the log ends inside the change
     };
     const std::vector<bench::SceneChange> changes = bench::sceneChanges(frames);
     ASSERT_EQ(changes.size(), 3u);
     const struct {
         const char* scene;
         size_t request, firstShown, last;
-    } want[] = {{"MainScreen", 1, 2, 3}, {"LevelScreen", 5, 7, 9}, {"Phase1", 11, 12, 12}};
+    } want[] = {{"MainScreen", 1, 2, 3}, {"LevelScreen", 6, 7, 9}, {"Phase1", 12, 12, 12}};
     for (size_t k = 0; k < changes.size(); ++k) {
         SCOPED_TRACE(want[k].scene);
         EXPECT_EQ(changes[k].scene, want[k].scene);
@@ -89,8 +89,8 @@ TEST(FrameTimes, ChangesCoverTheirRequestTransitionAndEndAndNothingElse) {
         EXPECT_EQ(changes[k].last, want[k].last);
     }
     const std::vector<bool> outside = bench::outsideChanges(frames);
-    const std::vector<bool> expected = {true,  false, false, false, true,  false, false,
-                                        false, false, false, true,  false, false};
+    const std::vector<bool> expected = {true,  false, false, false, true, true, false,
+                                        false, false, false, true,  true, false};
     EXPECT_EQ(outside, expected);
     EXPECT_TRUE(bench::sceneChanges({}).empty());
     EXPECT_TRUE(bench::outsideChanges({}).empty());
