@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/detail/EdgeBleed.hpp"
+#include "engine/platform/detail/PngDecoder.hpp"
 #include "engine/platform/detail/PngEncoder.hpp"
 #include "engine/platform/detail/SdlHandles.hpp"
 #include "engine/platform/detail/SurfaceImage.hpp"
@@ -193,7 +194,8 @@ std::atomic<size_t>& budget() {
 std::optional<Image> decodeChecked(std::span<const uint8_t> bytes, const char* name) {
     std::optional<ImageHeader> header = readHeader(bytes, name);
     if (!header) return std::nullopt;
-    // Checked before anything is allocated; decoding briefly needs more (SDL's surface and its conversion).
+    // Checked before anything is allocated; SDL_image's decoding briefly needs more (its surface and the
+    // conversion), libpng's only the image itself.
     const size_t needed = size_t(header->size.width) * size_t(header->size.height) * 4;
     const size_t live = liveTotal().load(), limit = budget().load();
     if (needed > limit || live > limit - needed) {
@@ -203,6 +205,8 @@ std::optional<Image> decodeChecked(std::span<const uint8_t> bytes, const char* n
             name, header->size.width, header->size.height, (live + needed) >> 20, limit >> 20);
         return std::nullopt;
     }
+    if (header->format == ImageFormat::Png && detail::kHavePngDecoder)
+        return detail::decodePng(bytes, header->size, name);
     if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
         logLine("platform: %s: image file of %zu bytes is too large", name, bytes.size());
         return std::nullopt;

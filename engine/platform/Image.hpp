@@ -1,7 +1,8 @@
 #pragma once
 // Decoded pixels in memory: RGBA, 8 bits per channel, rows top to bottom, tightly packed.
 //
-//   Image::decode(bytes)     full decode of a PNG or JPEG (SDL_image); nothing on bad data
+//   Image::decode(bytes)     full decode of a PNG (libpng, straight into the image) or JPEG (SDL_image);
+//                            nothing on bad data
 //   Image::probeSize(bytes)  the pixel size from the file header alone; nothing where decode would refuse
 //   Image::probeGeometry(bytes)  that size and, for a picture whose transparent margins the content
 //                            pipeline cut, the picture it stands for (PictureGeometry)
@@ -9,7 +10,7 @@
 //   image.savePng(path)      PNG with its alpha channel
 //
 // Only PNG and JPEG are read, and only with a readable header of at most kMaxSide pixels a side and,
-// for PNG, every chunk inside the file: other bytes never reach SDL_image's readers.
+// for PNG, every chunk inside the file: other bytes never reach the readers.
 // Decoding also keeps the pixels of every image alive under a total budget (decodedBudget): the side cap
 // alone let a few small files of 8192 x 8192 pixels claim gigabytes between them. A picture that would take
 // the total past it is refused with a log line.

@@ -17,7 +17,6 @@ TexturePtr Texture::createFromFile(std::string name, PixelSize size, std::option
 TexturePtr Texture::createFromFile(std::string name, const PictureGeometry& geometry,
                                    std::optional<Image> pixels) {
     TexturePtr t(new Texture(Kind::File, std::move(name), geometry.logical, false));
-    t->m_storedSize = geometry.stored;
     t->m_trimmed = geometry.isTrimmed();
     t->m_stored = Rect(float(geometry.offsetX), float(geometry.offsetY), float(geometry.stored.width),
                        float(geometry.stored.height));
@@ -296,9 +295,10 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
             if (!img) {
                 if (auto bytes = FileUtils::getInstance()->readFile(m_name)) img = Image::decodeForDrawing(*bytes);
             }
-            if (img && img->size() != m_storedSize) {
+            const PixelSize storedSize{int(m_stored.size.width), int(m_stored.size.height)};
+            if (img && img->size() != storedSize) {
                 logLine("render: %s changed size on disk (%dx%d, was %dx%d)", m_name.c_str(), img->width(),
-                        img->height(), m_storedSize.width, m_storedSize.height);
+                        img->height(), storedSize.width, storedSize.height);
                 img.reset();
             }
             if (img) {

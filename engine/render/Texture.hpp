@@ -144,7 +144,6 @@ private:
           m_name(std::move(name)),
           m_size(size),
           m_stored(0, 0, float(size.width), float(size.height)),
-          m_storedSize(size),
           m_drawn(0, 0, float(size.width), float(size.height)),
           m_premultiplied(premultiplied) {}
 
@@ -152,7 +151,6 @@ private:
     std::string m_name;
     PixelSize m_size;
     Rect m_stored;
-    PixelSize m_storedSize;  // of the file's pixels
     bool m_trimmed = false;
     Rect m_drawn;  // see getDrawnBounds(); set to the whole texture on creation
     static constexpr int kDrawnTile = 32;

@@ -7,7 +7,7 @@ JOBS="${JOBS:-$(nproc)}"
 DEB_PACKAGES=(
   cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
-  libcurl4-openssl-dev libplist-dev nlohmann-json3-dev zlib1g-dev
+  libcurl4-openssl-dev libplist-dev nlohmann-json3-dev zlib1g-dev libpng-dev
   libgl1-mesa-dri xvfb xauth clang-format
   librsvg2-bin espeak-ng sox libsox-fmt-mp3 lame imagemagick python3
   fonts-quicksand fonts-comic-neue fonts-dosis fonts-sil-andika

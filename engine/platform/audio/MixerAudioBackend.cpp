@@ -38,10 +38,12 @@ constexpr bool kLoaderThread = false;
 #else
 constexpr bool kLoaderThread = true;
 #endif
-// Decoded effects kept for playing again: about 47 s of 44.1 kHz stereo, more than one scene's voice lines
-// and its tap sounds. A run through every level decodes over 20 MB of them; the least recently used ones
-// that are not playing go when a new one passes this (a later play decodes it again).
-constexpr size_t kClipBudgetBytes = 8u << 20;
+// Decoded effects kept for playing again: about 24 s of 44.1 kHz stereo, the tap sounds and the recent
+// voice lines of a level. A run through every level decodes over 20 MB of them; the least recently used
+// ones that are not playing go when a new one passes this, and a later play decodes it again on the loader
+// thread (the longest voice line, 6.5 s, in about 8 ms; a tap sound in well under one). Twice this
+// kept the peak of a run through every level about 3 MB higher.
+constexpr size_t kClipBudgetBytes = 4u << 20;
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }

@@ -1,7 +1,7 @@
 #pragma once
 // Sound through SDL_mixer: effects as decoded chunks on mixing channels, music streamed.
 //
-// Decoded effects are kept for the next play up to a budget (8 MB by default); past it the least recently
+// Decoded effects are kept for the next play up to a budget (4 MB by default); past it the least recently
 // used ones that no channel plays are freed, and decoded again when played again.
 //
 // open() uses the machine's sound device; when none opens it retries with SDL's dummy driver (which plays
