@@ -138,10 +138,14 @@ bool ShaderWarmUp::step(GpuDevice& device, double budgetMs) {
         device.compileAhead(m_states);
     }
     // While a worker draws the list first, only what it has drawn is primed here (a read from the
-    // driver's cache); once it has stopped, the rest is compiled here as without it.
+    // driver's cache); once it has stopped, the rest is compiled here as without it. The driver writes
+    // its cache on a thread of its own, a moment after the compile: a state is taken once the worker has
+    // also drawn the next, so that the entry is there.
     size_t limit = m_states.size();
-    if (const ShaderCompileWorker* worker = device.compileWorkerFor(m_states); worker && !worker->finished())
-        limit = worker->drawnCount();
+    if (const ShaderCompileWorker* worker = device.compileWorkerFor(m_states); worker && !worker->finished()) {
+        const size_t drawn = worker->drawnCount();
+        limit = drawn > 0 ? drawn - 1 : 0;
+    }
     if (m_next >= limit) return false;
     GpuTexture* const previous = device.target();
     const double start = threadCpuMs();

@@ -13,7 +13,8 @@
 //                            (at least one state per call: one compile cannot be split); true once done.
 //                            The first step has the device start a compile worker on the same list
 //                            (GpuDevice::compileAhead): while it runs, a step primes only the states
-//                            it has drawn, none when it is behind, so no frame waits for a compile
+//                            it has drawn and gone past, none when it is behind, so no frame waits
+//                            for a compile
 //
 // Nothing it draws changes a pixel (GpuDevice::primeDraw), its own textures are a few pixels, and the
 // device's target is as it was after each step. A device the driver cannot blend some state on is
