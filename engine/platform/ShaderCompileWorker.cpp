@@ -30,6 +30,10 @@ void ShaderCompileWorker::markFinished() {}
 // X11 names a constant None, which our enums also use.
 #undef None
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -405,6 +409,9 @@ void ShaderCompileWorker::markFinished() {
 }
 
 void ShaderCompileWorker::run() {
+    // Behind the frames on a machine with few cores: the thread and the driver's rasterizer threads its
+    // context starts (they inherit it) yield to the game's own.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
     WorkerGl gl(glLibrary());
     if (!gl.load()) {
         logLine("render: shaders are compiled on the main thread: no GLX");
