@@ -10,7 +10,7 @@ std::unique_ptr<ShaderCompileWorker> ShaderCompileWorker::start(SDL_Window*, std
     return nullptr;
 }
 ShaderCompileWorker::ShaderCompileWorker(Inputs inputs) : m_inputs(std::move(inputs)) {}
-ShaderCompileWorker::~ShaderCompileWorker() = default;
+ShaderCompileWorker::~ShaderCompileWorker() { m_stop.store(true); }
 void ShaderCompileWorker::waitUntilFinished() const {}
 void ShaderCompileWorker::run() {}
 void ShaderCompileWorker::markFinished() {}
