@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/AppConfig.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/platform/ShaderCompileWorker.hpp"
 #include "engine/platform/detail/DeviceState.hpp"
 
 namespace lumi {
@@ -369,6 +371,39 @@ void GpuDevice::primeDraw(GpuTexture* tex, const GpuBlend& blend) {
         {{-far, 0.5f}, white, {0, 0}}, {{0.5f, 0.5f}, white, {1, 0}}, {{far, 0.5f}, white, {1, 1}},
     };
     SDL_RenderGeometry(m_state->renderer.get(), tex ? tex->m_tex : nullptr, vertices, 6, nullptr, 0);
+}
+
+namespace {
+
+bool envSaysNo(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return false;
+    const std::string value = v;
+    return value == "0" || value == "false" || value == "no";
+}
+
+bool envSaysYes(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return false;
+    const std::string value = v;
+    return value == "1" || value == "true" || value == "yes";
+}
+
+}  // namespace
+
+bool GpuDevice::compileAhead(const std::vector<GpuDrawState>& states) {
+    if (m_compileAheadAsked) return m_compileWorker != nullptr;
+    m_compileAheadAsked = true;
+    if (envSaysNo("LUMI_COMPILE_WORKER") || m_state->driver != "opengl" || m_state->videoDriver != "x11")
+        return false;
+    // Without the driver's disk cache nothing the worker builds would reach this device.
+    if (envSaysYes("MESA_SHADER_CACHE_DISABLE") || envSaysYes("MESA_GLSL_CACHE_DISABLE")) return false;
+    m_compileWorker = ShaderCompileWorker::start(m_state->window, states);
+    return m_compileWorker != nullptr;
+}
+
+const ShaderCompileWorker* GpuDevice::compileWorkerFor(const std::vector<GpuDrawState>& states) const {
+    return m_compileWorker && m_compileWorker->states() == states ? m_compileWorker.get() : nullptr;
 }
 
 std::optional<Image> GpuDevice::readPixels() {

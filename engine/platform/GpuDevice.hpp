@@ -14,6 +14,9 @@
 //                                    straight alpha and are logged once
 //   primeDraw(tex, blend)            a draw that changes no pixel, so the driver prepares that state
 //   drawStatesSeen()                 every distinct GpuDrawState the device has drawn with
+//   compileAhead(states)             has a worker with a GL context of its own draw `states` first, so
+//                                    that this device's first draw of each finds the driver's shader
+//                                    cache filled (ShaderCompileWorker); at most once per device
 //
 // Not thread-safe: the engine thread owns the device.
 
@@ -55,6 +58,8 @@ enum class VideoBackend {
     Offscreen,  // SDL's offscreen driver (unless video is already running with another driver)
 };
 
+class ShaderCompileWorker;
+
 class GpuDevice {
 public:
     static std::unique_ptr<GpuDevice> createOffscreen(PixelSize size, VideoBackend backend = VideoBackend::Auto);
@@ -84,6 +89,12 @@ public:
     void primeDraw(GpuTexture* tex, const GpuBlend& blend);
     // Every distinct state drawn so far (primeDraw's not included), in first-use order.
     const std::vector<GpuDrawState>& drawStatesSeen() const { return m_statesSeen; }
+    // Only where it can pay: a window on X11 drawn with GL, the driver's disk shader cache on, and
+    // LUMI_COMPILE_WORKER not 0. True when the device has a worker (the first call starts it, later ones
+    // start no other); false when it has none, and then nothing changes.
+    bool compileAhead(const std::vector<GpuDrawState>& states);
+    // The worker compileAhead started for this very list, or null.
+    const ShaderCompileWorker* compileWorkerFor(const std::vector<GpuDrawState>& states) const;
 
     std::optional<Image> readPixels();
     void flush();
@@ -116,6 +127,9 @@ private:
     std::vector<GpuDrawState> m_statesSeen;
     GpuDrawState m_lastState;
     bool m_lastStateValid = false;
+    bool m_compileAheadAsked = false;
+    // Last, so it stops before the renderer and window it read from go.
+    std::unique_ptr<ShaderCompileWorker> m_compileWorker;
 };
 
 }  // namespace lumi

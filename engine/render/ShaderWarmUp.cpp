@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/ShaderCompileWorker.hpp"
 #include "engine/render/BlendFunc.hpp"
 
 namespace lumi {
@@ -132,6 +133,20 @@ GpuTexture* ShaderWarmUp::textureOf(GpuTextureKind kind) {
 bool ShaderWarmUp::step(GpuDevice& device, double budgetMs) {
     if (done()) return true;
     if (!makeResources(device)) return true;
+    if (!m_workerAsked) {
+        m_workerAsked = true;
+        device.compileAhead(m_states);
+    }
+    // While a worker draws the list first, only what it has drawn is primed here (a read from the
+    // driver's cache); once it has stopped, the rest is compiled here as without it. The driver writes
+    // its cache on a thread of its own, a moment after the compile: a state is taken once the worker has
+    // also drawn the next, so that the entry is there.
+    size_t limit = m_states.size();
+    if (const ShaderCompileWorker* worker = device.compileWorkerFor(m_states); worker && !worker->finished()) {
+        const size_t drawn = worker->drawnCount();
+        limit = drawn > 0 ? drawn - 1 : 0;
+    }
+    if (m_next >= limit) return false;
     GpuTexture* const previous = device.target();
     const double start = threadCpuMs();
     do {
@@ -142,7 +157,7 @@ bool ShaderWarmUp::step(GpuDevice& device, double budgetMs) {
         device.primeDraw(tex, state.blend);
         // The driver builds the state when the draw is sent, not when it is queued.
         device.flush();
-    } while (!done() && threadCpuMs() - start < budgetMs);
+    } while (m_next < limit && threadCpuMs() - start < budgetMs);
     device.setTarget(previous);
     if (done()) {
         m_target.reset();

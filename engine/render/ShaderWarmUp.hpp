@@ -10,7 +10,11 @@
 //                            all channels, and in render targets alpha alone too; the usual sprite
 //                            functions first
 //   step(device, budget)     primes states in that order until `budget` of this thread's CPU time is used
-//                            (at least one state per call: one compile cannot be split); true once done
+//                            (at least one state per call: one compile cannot be split); true once done.
+//                            The first step has the device start a compile worker on the same list
+//                            (GpuDevice::compileAhead): while it runs, a step primes only the states
+//                            it has drawn and gone past, none when it is behind, so no frame waits
+//                            for a compile
 //
 // Nothing it draws changes a pixel (GpuDevice::primeDraw), its own textures are a few pixels, and the
 // device's target is as it was after each step. A device the driver cannot blend some state on is
@@ -44,6 +48,7 @@ private:
 
     std::vector<GpuDrawState> m_states;
     size_t m_next = 0;
+    bool m_workerAsked = false;
     const GpuDevice* m_device = nullptr;
     std::unique_ptr<GpuTexture> m_target;
     std::vector<std::unique_ptr<GpuTexture>> m_textures;  // by GpuTextureKind, [0] unused

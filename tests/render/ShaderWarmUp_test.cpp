@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "engine/platform/ShaderCompileWorker.hpp"
 #include "engine/render/BlendFunc.hpp"
 #include "render/PixelTestSupport.hpp"
 
@@ -15,6 +20,35 @@ namespace {
 
 bool listed(const std::vector<GpuDrawState>& states, const GpuDrawState& s) {
     return std::find(states.begin(), states.end(), s) != states.end();
+}
+
+// Sets (or with null, removes) an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+bool samePixels(const Image& a, const Image& b) {
+    return a.size() == b.size() &&
+           std::equal(a.data(), a.data() + size_t(a.width()) * size_t(a.height()) * 4, b.data());
 }
 
 std::vector<GpuVertex> quad(float x0, float y0, float x1, float y1, Color4B c) {
@@ -115,6 +149,73 @@ TEST(ShaderWarmUp, AStepWithNoBudgetPrimesOneState) {
     EXPECT_EQ(warmUp.primedCount(), 1u);
     EXPECT_FALSE(warmUp.step(dev, 0));
     EXPECT_EQ(warmUp.primedCount(), 2u);
+}
+
+// The compile worker draws the warm-up's list in a context of its own while the device goes on drawing:
+// the device's steps prime only what the worker has drawn, the worker fills the driver's disk cache, and
+// no pixel of the device's window changes.
+TEST(ShaderWarmUp, ACompileWorkerDrawsTheListAheadAndTheStepsFollowIt) {
+    LUMI_REQUIRE_DEVICE();
+    if (sharedDevice()->driverName() != "opengl" || sharedDevice()->videoDriverName() != "x11")
+        GTEST_SKIP() << "the compile worker needs GL in an X11 window";
+    const std::filesystem::path cacheDir = scratchPath("compile-worker-cache");
+    std::filesystem::remove_all(cacheDir);
+    std::filesystem::create_directories(cacheDir);
+    ScopedEnv cacheOn("MESA_SHADER_CACHE_DISABLE", nullptr), cachePlace("MESA_SHADER_CACHE_DIR", cacheDir.c_str());
+
+    auto dev = GpuDevice::createOffscreen({320, 240});
+    ASSERT_TRUE(dev);
+    dev->clear({0, 0, 0, 255});
+    auto box = quad(40, 30, 200, 160, {30, 160, 90, 255});
+    dev->draw(nullptr, box, {}, GpuBlend::opaque());
+    const auto before = dev->readPixels();
+    ASSERT_TRUE(before);
+
+    ShaderWarmUp warmUp;
+    const auto states = ShaderWarmUp::states();
+    EXPECT_FALSE(warmUp.step(*dev, 3.0));  // starts the worker
+    const ShaderCompileWorker* worker = dev->compileWorkerFor(states);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_TRUE(dev->compileAhead(states));
+    EXPECT_EQ(dev->compileWorkerFor(states), worker) << "one worker per device";
+    for (int frame = 0; frame < 20 && !worker->finished(); ++frame) {
+        warmUp.step(*dev, 3.0);
+        EXPECT_LE(warmUp.primedCount(), worker->drawnCount());
+        dev->draw(nullptr, box, {}, GpuBlend::opaque());
+        dev->flush();
+    }
+    worker->waitUntilFinished();
+    EXPECT_EQ(worker->drawnCount(), states.size());
+    for (int frame = 0; frame < 1000 && !warmUp.step(*dev, 3.0); ++frame) {
+    }
+    EXPECT_TRUE(warmUp.done());
+    const auto after = dev->readPixels();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(samePixels(*before, *after));
+    dev.reset();
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cacheDir)) entries += e.is_regular_file();
+    EXPECT_GT(entries, 10u) << "the worker's compiles reached the driver's disk cache";
+}
+
+// Where the worker cannot pay, the device starts none and the warm-up primes every state itself.
+TEST(ShaderWarmUp, NoCompileWorkerWhenSwitchedOffOrWithoutTheDiskCache) {
+    LUMI_REQUIRE_DEVICE();
+    struct Row {
+        const char* variable;
+        const char* value;
+    };
+    const Row rows[] = {{"LUMI_COMPILE_WORKER", "0"}, {"MESA_SHADER_CACHE_DISABLE", "true"}};
+    for (const Row& r : rows) {
+        ScopedEnv cacheOn("MESA_SHADER_CACHE_DISABLE", nullptr), setting(r.variable, r.value);
+        auto dev = GpuDevice::createOffscreen({64, 48});
+        ASSERT_TRUE(dev);
+        ShaderWarmUp warmUp;
+        for (int frame = 0; frame < 1000 && !warmUp.step(*dev, 3.0); ++frame) {
+        }
+        EXPECT_TRUE(warmUp.done()) << r.variable;
+        EXPECT_EQ(dev->compileWorkerFor(ShaderWarmUp::states()), nullptr) << r.variable;
+    }
 }
 
 }  // namespace
