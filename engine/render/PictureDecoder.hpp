@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/platform/Image.hpp"
+#include "engine/render/OpaqueBlocks.hpp"
 
 namespace lumi {
 
@@ -49,6 +50,7 @@ public:
         std::optional<Image> image;
         bool opaque = false;
         PixelRect opaqueCore;
+        OpaqueBlocks opaqueBlocks;
     };
     Result take();
 

@@ -221,12 +221,8 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     // a frame leaves out what is under it, a render target knows it is opaque there.
     if (color.a != 255 || !isPlainOver(blend) || !(m_mask == ColorMask::all())) return;
     auto hides = [&](const Rect& core) {
-        const std::optional<PixelBox> box = hiddenBox(*tex, core, m, edges, coords);
-        if (!box) return;
-        if (m_recording)
-            m_occluders.push_back({firstOrder, *box});
-        else
-            m_opacityChanges.push_back({Rect(box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0), true});
+        if (const std::optional<PixelBox> box = hiddenBox(*tex, core, m, edges, coords))
+            noteHidden(*box, firstOrder);
     };
     if (tex->isRenderTarget())
         for (const Rect& part : tex->getOpaqueParts()) hides(part);
@@ -249,13 +245,17 @@ std::optional<RenderContext::PixelBox> RenderContext::hiddenBox(const Texture& t
     // u runs from uv.x0 at local.x0 to uv.x1 at local.x1; v from uv.y0 at the top (local.y1) down.
     auto xAt = [&](float u) { return local.x0 + (u - uv.x0) / (uv.x1 - uv.x0) * (local.x1 - local.x0); };
     auto yAt = [&](float v) { return local.y1 + (v - uv.y0) / (uv.y1 - uv.y0) * (local.y0 - local.y1); };
-    // On the target the core is a parallelogram: centre c, half edges e and f. An upright box round c
-    // with half sizes (k X, k Y), (X, Y) the parallelogram's own half extents, lies inside it when each
-    // corner's coordinates along e and f stay within -1..1.
+    // On the target the core is a parallelogram: centre c, half edges e and f.
     const float x0 = xAt(cu0), x1 = xAt(cu1), y0 = yAt(cv0), y1 = yAt(cv1);
     const Vec2 c{m.a * (x0 + x1) / 2 + m.c * (y0 + y1) / 2 + m.tx,
                  m.b * (x0 + x1) / 2 + m.d * (y0 + y1) / 2 + m.ty};
     const Vec2 e{m.a * (x1 - x0) / 2, m.b * (x1 - x0) / 2}, f{m.c * (y1 - y0) / 2, m.d * (y1 - y0) / 2};
+    return inscribedBox(c, e, f);
+}
+
+std::optional<RenderContext::PixelBox> RenderContext::inscribedBox(Vec2 c, Vec2 e, Vec2 f) const {
+    // An upright box round c with half sizes (k X, k Y), (X, Y) the parallelogram's own half extents, lies
+    // inside it when each corner's coordinates along e and f stay within -1..1.
     const float det = e.x * f.y - f.x * e.y;
     if (std::abs(det) < 1e-6f) return std::nullopt;
     const float X = std::abs(e.x) + std::abs(f.x), Y = std::abs(e.y) + std::abs(f.y);
@@ -270,6 +270,47 @@ std::optional<RenderContext::PixelBox> RenderContext::hiddenBox(const Texture& t
     constexpr float kSmallest = 8;  // pixels a side; smaller ones hide too little to pay for the cuts
     if (box.x1 - box.x0 < kSmallest || box.y1 - box.y0 < kSmallest) return std::nullopt;
     return box;
+}
+
+void RenderContext::noteHidden(const PixelBox& box, uint32_t order) {
+    if (m_recording)
+        m_occluders.push_back({order, box});
+    else
+        m_opacityChanges.push_back({Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0), true});
+}
+
+void RenderContext::hideUnderPiece(const Texture& tex, const Rect& core, const Affine& world,
+                                   const TexVertex& corner, const TexVertex& alongOne, const TexVertex& alongOther,
+                                   BlendFunc blend, uint8_t alpha) {
+    if (!m_device || alpha != 255 || !isPlainOver(blend) || !(m_mask == ColorMask::all())) return;
+    if (core.size.width <= 0 || core.size.height <= 0) return;
+    // uv = corner.uv + s (alongOne.uv - corner.uv) + t (alongOther.uv - corner.uv), and the position
+    // with the same s and t.
+    const Vec2 du = alongOne.uv - corner.uv, dv = alongOther.uv - corner.uv;
+    const float det = du.x * dv.y - du.y * dv.x;
+    if (std::abs(det) < 1e-12f) return;
+    // A texel in from the core's edges (filtering), and inside the piece's own coordinates.
+    const Vec2 far = alongOne.uv + dv;
+    const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
+    const float u0 =
+        std::max((core.minX() + 1) / w, std::min({corner.uv.x, alongOne.uv.x, alongOther.uv.x, far.x}));
+    const float u1 =
+        std::min((core.maxX() - 1) / w, std::max({corner.uv.x, alongOne.uv.x, alongOther.uv.x, far.x}));
+    const float v0 =
+        std::max((core.minY() + 1) / h, std::min({corner.uv.y, alongOne.uv.y, alongOther.uv.y, far.y}));
+    const float v1 =
+        std::min((core.maxY() - 1) / h, std::max({corner.uv.y, alongOne.uv.y, alongOther.uv.y, far.y}));
+    if (u0 >= u1 || v0 >= v1) return;
+    const Affine m = m_view * world;
+    const Vec2 dp = alongOne.pos - corner.pos, dq = alongOther.pos - corner.pos;
+    auto at = [&](float u, float v) {
+        const float pu = u - corner.uv.x, pv = v - corner.uv.y;
+        const float s = (pu * dv.y - pv * dv.x) / det, t = (du.x * pv - du.y * pu) / det;
+        return m.apply(corner.pos + dp * s + dq * t);
+    };
+    const Vec2 p00 = at(u0, v0), p10 = at(u1, v0), p01 = at(u0, v1);
+    const Vec2 e = (p10 - p00) * 0.5f, f = (p01 - p00) * 0.5f;
+    if (const std::optional<PixelBox> box = inscribedBox(p00 + e + f, e, f)) noteHidden(*box, m_drawOrder + 1);
 }
 
 void RenderContext::drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m,
@@ -509,7 +550,7 @@ void RenderContext::flush() {
 
 void RenderContext::cullHidden() {
     if (!m_leaveOutHidden || m_occluders.empty() || m_candidates.empty()) return;
-    constexpr size_t kMostPieces = 32;      // a quad cut into more pieces is drawn whole
+    constexpr size_t kMostPieces = 32;      // pieces a quad may be cut into
     constexpr double kFewestPixels = 1024;  // a cut that hides less is not worth its vertices
     const PixelBox target{0, 0, float(m_target.width), float(m_target.height)};
     auto area = [](const PixelBox& b) { return double(b.x1 - b.x0) * double(b.y1 - b.y0); };
@@ -517,7 +558,7 @@ void RenderContext::cullHidden() {
         return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
     };
     std::vector<std::vector<CutQuad>> cuts(m_recorded.size());
-    std::vector<PixelBox> pieces, kept, next;
+    std::vector<PixelBox> pieces, kept, next, covers;
     for (const CullCandidate& c : m_candidates) {
         if (c.batch >= m_recorded.size()) continue;
         const PixelBox box{std::max(c.box.x0, target.x0), std::max(c.box.y0, target.y0),
@@ -526,14 +567,20 @@ void RenderContext::cullHidden() {
         // Occluders are in drawing order: only the ones drawn after this quad hide any of it.
         auto later = std::upper_bound(m_occluders.begin(), m_occluders.end(), c.order,
                                       [](uint32_t order, const Occluder& o) { return order < o.order; });
+        // The largest first: when the pieces would grow past the limit, the smaller covers are passed over.
+        covers.clear();
+        for (auto o = later; o != m_occluders.end(); ++o)
+            if (overlaps(o->box, box))
+                covers.push_back({std::max(o->box.x0, box.x0), std::max(o->box.y0, box.y0),
+                                  std::min(o->box.x1, box.x1), std::min(o->box.y1, box.y1)});
+        if (covers.empty()) continue;
+        std::stable_sort(covers.begin(), covers.end(),
+                         [&](const PixelBox& a, const PixelBox& b) { return area(a) > area(b); });
         kept.assign(1, box);
-        bool hidden = false;
-        for (auto o = later; o != m_occluders.end() && !kept.empty() && kept.size() <= kMostPieces; ++o) {
-            if (!overlaps(o->box, box)) continue;
-            hidden = true;
+        for (const PixelBox& h : covers) {
+            if (kept.empty()) break;
             next.clear();
             for (const PixelBox& p : kept) {
-                const PixelBox& h = o->box;
                 if (!overlaps(p, h)) {
                     next.push_back(p);
                     continue;
@@ -545,9 +592,8 @@ void RenderContext::cullHidden() {
                 if (p.x0 < h.x0) next.push_back({p.x0, y0, h.x0, y1});
                 if (h.x1 < p.x1) next.push_back({h.x1, y0, p.x1, y1});
             }
-            kept.swap(next);
+            if (next.size() <= kMostPieces) kept.swap(next);
         }
-        if (!hidden || kept.size() > kMostPieces) continue;
         double left = 0;
         for (const PixelBox& p : kept) left += area(p);
         const double removed = area(box) - left;

@@ -83,6 +83,13 @@ public:
     void drawTriangles(Texture* tex, const Affine& world, std::span<const TexVertex> vertices,
                        std::span<const int> indices, BlendFunc blend);
 
+    // What drawTriangles just drew as one affine piece of the texture (a skeleton's region: a
+    // parallelogram), given by a corner and its two neighbours (node space, with their texture
+    // coordinates): its opaque part `core` (texture pixels, top-left origin) hides what was drawn under it
+    // before, when it was drawn at full opacity with the usual blend, as a sprite's core does.
+    void hideUnderPiece(const Texture& tex, const Rect& core, const Affine& world, const TexVertex& corner,
+                        const TexVertex& alongOne, const TexVertex& alongOther, BlendFunc blend, uint8_t alpha);
+
     void setBatchObserver(const BatchObserver* observer) { m_observer = observer; }
     void setColorMask(ColorMask mask) { m_mask = mask; }
     ColorMask colorMask() const { return m_mask; }
@@ -148,6 +155,10 @@ private:
     // drawn by this quad, a texel in from its edge; nothing when the quad is turned or the part small.
     std::optional<PixelBox> hiddenBox(const Texture& tex, const Rect& core, const Affine& m, QuadEdges local,
                                       QuadEdges uv) const;
+    // The largest upright box of whole target pixels inside the parallelogram of centre c and half edges e
+    // and f (target pixels); nothing when it is small.
+    std::optional<PixelBox> inscribedBox(Vec2 c, Vec2 e, Vec2 f) const;
+    void noteHidden(const PixelBox& box, uint32_t order);
     void cullHidden();
     void cutBatch(size_t batch, std::span<const CutQuad> cuts, std::span<const PixelBox> pieces);
 

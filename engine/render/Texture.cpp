@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 
 #include "engine/core/Director.hpp"
@@ -174,6 +175,18 @@ void Texture::noteOpaqueCore(PixelRect core) {
                     float(core.height)};
 }
 
+Rect Texture::getOpaqueCoreWithin(const Rect& area) const {
+    // Whole stored pixels inside the area.
+    const int x0 = int(std::ceil(area.minX() - m_stored.minX())),
+              y0 = int(std::ceil(area.minY() - m_stored.minY()));
+    const int x1 = int(std::floor(area.maxX() - m_stored.minX())),
+              y1 = int(std::floor(area.maxY() - m_stored.minY()));
+    const PixelRect core = m_opaqueBlocks.largestWithin({x0, y0, x1 - x0, y1 - y0});
+    if (core.empty()) return {};
+    return {m_stored.minX() + float(core.x), m_stored.minY() + float(core.y), float(core.width),
+            float(core.height)};
+}
+
 bool Texture::uploadIfDecoded(GpuDevice& device) {
     if (!m_decode || !m_decode->isDone()) return false;
     gpu(device);
@@ -286,6 +299,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 img = std::move(r.image);
                 m_opaque = r.opaque;
                 noteOpaqueCore(r.opaqueCore);
+                m_opaqueBlocks = std::move(r.opaqueBlocks);
                 opaqueKnown = true;
                 if (!img) {
                     m_failed = true;
@@ -305,6 +319,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 if (!opaqueKnown) {
                     m_opaque = img->isOpaque();
                     noteOpaqueCore(img->opaqueCore());
+                    m_opaqueBlocks = OpaqueBlocks(*img);
                 }
                 m_gpu = device.createTexture(*img);
                 m_released = false;

@@ -24,6 +24,7 @@
 #include "engine/core/RefCounted.hpp"
 #include "engine/platform/GpuDevice.hpp"
 #include "engine/platform/Image.hpp"
+#include "engine/render/OpaqueBlocks.hpp"
 #include "engine/render/PictureDecoder.hpp"
 
 namespace lumi {
@@ -62,6 +63,9 @@ public:
     // once the pixels have been decoded (empty before, and for render targets): drawn at full opacity
     // with the usual blend, the picture hides whatever lies under that part.
     const Rect& getOpaqueCore() const { return m_opaqueCore; }
+    // The same for a part of a file's picture (an atlas region; logical pixels, top-left origin): the
+    // largest rectangle of whole opaque 4 x 4 blocks inside `area`. Empty before the pixels are decoded.
+    Rect getOpaqueCoreWithin(const Rect& area) const;
     // Where the GPU copy's pixels sit in the logical picture (top-left origin, pixels); the whole picture
     // unless the file was trimmed. Outside it the picture is fully transparent.
     const Rect& getStoredRect() const { return m_stored; }
@@ -164,6 +168,7 @@ private:
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;
     Rect m_opaqueCore;
+    OpaqueBlocks m_opaqueBlocks;  // files: of the stored pixels
     uint64_t m_lastAsked = 0;
     bool m_released = false;
     std::optional<Image> m_pixels;

@@ -189,11 +189,35 @@ Texture* SkeletonAnimation::pageTexture(const AtlasPage* page) {
     return m_pageTextures[index].get();
 }
 
+const Rect& SkeletonAnimation::regionCore(const Texture& page, const AtlasRegion& region) {
+    const auto& regions = m_data->atlas->regions();
+    const size_t index = static_cast<size_t>(&region - regions.data());
+    if (m_regionCores.size() != regions.size()) {
+        m_regionCores.assign(regions.size(), {});
+        m_regionCoreKnown.assign(regions.size(), false);
+    }
+    if (!m_regionCoreKnown[index]) {
+        // Asked after the page was drawn, so its pixels have been decoded (or never will be).
+        m_regionCoreKnown[index] = true;
+        const float w = float(page.getPixelSize().width), h = float(page.getPixelSize().height);
+        m_regionCores[index] = page.getOpaqueCoreWithin(
+            {region.u * w, region.v * h, (region.u2 - region.u) * w, (region.v2 - region.v) * h});
+    }
+    return m_regionCores[index];
+}
+
 void SkeletonAnimation::submit(RenderContext& ctx, const Affine& world) {
     for (const SkeletonDrawBatch& batch : m_drawList.batches()) {
         Texture* tex = pageTexture(batch.page);
         if (!tex) continue;
-        ctx.drawTriangles(tex, world, batch.vertices, batch.indices, blendFor(batch.blend));
+        const BlendFunc blend = blendFor(batch.blend);
+        ctx.drawTriangles(tex, world, batch.vertices, batch.indices, blend);
+        if (batch.blend != BlendMode::Normal) continue;
+        for (const SkeletonDrawBatch::RegionQuad& quad : batch.regions) {
+            if (quad.alpha != 255) continue;
+            const auto* v = batch.vertices.data() + quad.firstVertex;
+            ctx.hideUnderPiece(*tex, regionCore(*tex, *quad.region), world, v[0], v[1], v[3], blend, quad.alpha);
+        }
     }
 }
 
