@@ -114,6 +114,51 @@ Vec2 transparentTexel(const Texture& t) {
     return {1 - 0.5f / w, 1 - 0.5f / h};
 }
 
+// The part of a convex polygon inside the upright box [x0, x1] x [y0, y1]: Sutherland-Hodgman against its
+// four sides; corners inside are kept as they are. At most eight corners for a quad.
+int clipToBox(const Vec2* polygon, int n, float x0, float y0, float x1, float y1, Vec2 (&out)[8]) {
+    Vec2 a[8], b[8];
+    std::copy(polygon, polygon + n, a);
+    Vec2* in = a;
+    Vec2* res = b;
+    int count = n;
+    for (int side = 0; side < 4 && count >= 3; ++side) {
+        auto dist = [&](Vec2 p) {  // <= 0 inside
+            switch (side) {
+                case 0:
+                    return x0 - p.x;
+                case 1:
+                    return p.x - x1;
+                case 2:
+                    return y0 - p.y;
+                default:
+                    return p.y - y1;
+            }
+        };
+        int m = 0;
+        for (int i = 0; i < count && m + 2 <= 8; ++i) {
+            const Vec2 p = in[i], q = in[(i + 1) % count];
+            const float dp = dist(p), dq = dist(q);
+            if (dp <= 0) res[m++] = p;
+            if ((dp <= 0) != (dq <= 0)) {
+                const float t = dp / (dp - dq);
+                res[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        count = m;
+        std::swap(in, res);
+    }
+    if (count < 3) return 0;
+    std::copy(in, in + count, out);
+    return count;
+}
+
+double polygonArea(const Vec2* p, int n) {
+    double twice = 0;
+    for (int i = 0; i < n; ++i) twice += double(p[i].x) * p[(i + 1) % n].y - double(p[(i + 1) % n].x) * p[i].y;
+    return std::abs(twice) / 2;
+}
+
 bool isPlainOver(BlendFunc f) {
     return f == BlendFunc::alphaNonPremultiplied() || f == BlendFunc::alphaPremultiplied();
 }
@@ -279,17 +324,16 @@ void RenderContext::noteHidden(const PixelBox& box, uint32_t order) {
         m_opacityChanges.push_back({Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0), true});
 }
 
-void RenderContext::hideUnderPiece(const Texture& tex, const Rect& core, const Affine& world,
-                                   const TexVertex& corner, const TexVertex& alongOne, const TexVertex& alongOther,
-                                   BlendFunc blend, uint8_t alpha) {
-    if (!m_device || alpha != 255 || !isPlainOver(blend) || !(m_mask == ColorMask::all())) return;
-    if (core.size.width <= 0 || core.size.height <= 0) return;
+std::optional<RenderContext::PixelBox> RenderContext::quadCover(const Texture& tex, const Rect& core,
+                                                                Corner corner, Corner alongOne,
+                                                                Corner alongOther) const {
+    if (core.size.width <= 0 || core.size.height <= 0) return std::nullopt;
     // uv = corner.uv + s (alongOne.uv - corner.uv) + t (alongOther.uv - corner.uv), and the position
     // with the same s and t.
     const Vec2 du = alongOne.uv - corner.uv, dv = alongOther.uv - corner.uv;
     const float det = du.x * dv.y - du.y * dv.x;
-    if (std::abs(det) < 1e-12f) return;
-    // A texel in from the core's edges (filtering), and inside the piece's own coordinates.
+    if (std::abs(det) < 1e-12f) return std::nullopt;
+    // A texel in from the core's edges (filtering), and inside the quad's own coordinates.
     const Vec2 far = alongOne.uv + dv;
     const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
     const float u0 =
@@ -300,17 +344,26 @@ void RenderContext::hideUnderPiece(const Texture& tex, const Rect& core, const A
         std::max((core.minY() + 1) / h, std::min({corner.uv.y, alongOne.uv.y, alongOther.uv.y, far.y}));
     const float v1 =
         std::min((core.maxY() - 1) / h, std::max({corner.uv.y, alongOne.uv.y, alongOther.uv.y, far.y}));
-    if (u0 >= u1 || v0 >= v1) return;
-    const Affine m = m_view * world;
+    if (u0 >= u1 || v0 >= v1) return std::nullopt;
     const Vec2 dp = alongOne.pos - corner.pos, dq = alongOther.pos - corner.pos;
     auto at = [&](float u, float v) {
         const float pu = u - corner.uv.x, pv = v - corner.uv.y;
         const float s = (pu * dv.y - pv * dv.x) / det, t = (du.x * pv - du.y * pu) / det;
-        return m.apply(corner.pos + dp * s + dq * t);
+        return corner.pos + dp * s + dq * t;
     };
     const Vec2 p00 = at(u0, v0), p10 = at(u1, v0), p01 = at(u0, v1);
     const Vec2 e = (p10 - p00) * 0.5f, f = (p01 - p00) * 0.5f;
-    if (const std::optional<PixelBox> box = inscribedBox(p00 + e + f, e, f)) noteHidden(*box, m_drawOrder + 1);
+    return inscribedBox(p00 + e + f, e, f);
+}
+
+void RenderContext::addCandidate(int firstVertex, uint32_t firstIndex) {
+    const GpuVertex* q = m_vertices.data() + firstVertex;
+    const PixelBox box{std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::min({q[0].y, q[1].y, q[2].y, q[3].y}),
+                       std::max({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].y, q[1].y, q[2].y, q[3].y})};
+    if (!(box.x0 < box.x1 && box.y0 < box.y1)) return;
+    const bool upright = (q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x) ||
+                         (q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y);
+    m_candidates.push_back({m_drawOrder, uint32_t(m_recorded.size()), firstIndex, firstVertex, upright, box});
 }
 
 void RenderContext::drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m,
@@ -371,9 +424,7 @@ void RenderContext::emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Col
                              (q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y);
     const float minX = std::min(q[0].x, q[2].x), maxX = std::max(q[0].x, q[2].x);
     const float minY = std::min(q[0].y, q[2].y), maxY = std::max(q[0].y, q[2].y);
-    if (m_recording && axisAligned && minX < maxX && minY < maxY)
-        m_candidates.push_back(
-            {m_drawOrder, uint32_t(m_recorded.size()), uint32_t(m_indices.size() - 6), {minX, minY, maxX, maxY}});
+    if (m_recording) addCandidate(base, uint32_t(m_indices.size() - 6));
     if (m_clearPending) {
         // An unblended, axis-aligned quad over the whole target hides whatever the clear would leave.
         if (m_batchBlend == GpuBlend::opaque() && axisAligned && minX <= 0 && minY <= 0 &&
@@ -385,7 +436,7 @@ void RenderContext::emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Col
 }
 
 void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<const TexVertex> vertices,
-                                  std::span<const int> indices, BlendFunc blend) {
+                                  std::span<const int> indices, BlendFunc blend, std::span<const FlatQuad> quads) {
     if (vertices.empty()) return;
     GpuTexture* gpu = nullptr;
     bool pre = false;
@@ -394,13 +445,30 @@ void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<c
     clearIfPending();
     const Affine m = m_view * world;
     const int base = int(m_vertices.size());
+    const int n = int(vertices.size());
+    // A flat quad drawn at full opacity with the usual blend hides what is under its core.
+    const bool covers = isPlainOver(blend) && m_mask == ColorMask::all();
+    auto cover = [&](const FlatQuad& q) -> std::optional<PixelBox> {
+        if (!covers || vertices[size_t(q.firstVertex)].color.a != 255) return std::nullopt;
+        auto corner = [&](int i) {
+            const TexVertex& v = vertices[size_t(q.firstVertex + i)];
+            return Corner{m.apply(v.pos), v.uv};
+        };
+        return quadCover(*tex, q.core, corner(0), corner(1), corner(3));
+    };
+    auto inside = [n](const FlatQuad& q) { return q.firstVertex >= 0 && q.firstVertex + 4 <= n; };
     if (tex->isTrimmed()) {
         drawTrimmedTriangles(*tex, m, vertices, indices, pre);
+        // Its triangles are cut round the stored pixels: the quads hide, but are not cut themselves.
+        for (const FlatQuad& q : quads)
+            if (inside(q))
+                if (const std::optional<PixelBox> box = cover(q)) noteHidden(*box, m_drawOrder + 1);
         return;
     }
     for (const TexVertex& v : vertices)
         m_vertices.push_back(makeVertex(m, v.pos, v.uv, pre ? premultiply(v.color) : v.color));
     noteDrawn(m_vertices.data() + base, vertices.size());
+    const size_t firstIndex = m_indices.size();
     auto triangle = [&](int a, int b, int c) {
         m_indices.insert(m_indices.end(), {base + a, base + b, base + c});
         const GpuVertex t[3] = {m_vertices[size_t(base + a)], m_vertices[size_t(base + b)],
@@ -409,14 +477,32 @@ void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<c
         ++m_stats.triangles;
     };
     if (indices.empty()) {
-        for (int i = 0; i + 2 < int(vertices.size()); i += 3) triangle(i, i + 1, i + 2);
-        return;
+        for (int i = 0; i + 2 < n; i += 3) triangle(i, i + 1, i + 2);
+    } else {
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a bad triangle is dropped
+            triangle(a, b, c);
+        }
     }
-    const int n = int(vertices.size());
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a bad triangle is dropped
-        triangle(a, b, c);
+    // Each quad in drawing order: a candidate for cutting where later pictures hide it, then a cover of
+    // what came before it (not of itself).
+    size_t at = firstIndex;
+    for (const FlatQuad& q : quads) {
+        if (!inside(q)) continue;
+        const int f = base + q.firstVertex;
+        const int want[6] = {f, f + 1, f + 2, f + 2, f + 3, f};
+        size_t found = at;
+        while (found + 6 <= m_indices.size() && !std::equal(want, want + 6, m_indices.begin() + long(found)))
+            found += 3;
+        if (found + 6 <= m_indices.size()) {
+            ++m_drawOrder;
+            if (m_recording) addCandidate(f, uint32_t(found));
+            at = found + 6;
+            if (const std::optional<PixelBox> box = cover(q)) noteHidden(*box, m_drawOrder);
+        } else if (const std::optional<PixelBox> box = cover(q)) {
+            noteHidden(*box, m_drawOrder + 1);
+        }
     }
 }
 
@@ -594,13 +680,26 @@ void RenderContext::cullHidden() {
             }
             if (next.size() <= kMostPieces) kept.swap(next);
         }
-        double left = 0;
-        for (const PixelBox& p : kept) left += area(p);
-        const double removed = area(box) - left;
+        double left = 0, whole = area(box);
+        if (c.upright) {
+            for (const PixelBox& p : kept) left += area(p);
+        } else {
+            // A turned quad covers only part of the box round it: what it draws of each piece.
+            const GpuVertex* v = m_recorded[c.batch].vertices.data() + c.firstVertex;
+            const Vec2 quad[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[2].x, v[2].y}, {v[3].x, v[3].y}};
+            Vec2 part[8];
+            auto drawn = [&](const PixelBox& p) {
+                return polygonArea(part, clipToBox(quad, 4, p.x0, p.y0, p.x1, p.y1, part));
+            };
+            whole = drawn(box);
+            for (const PixelBox& p : kept) left += drawn(p);
+        }
+        const double removed = whole - left;
         if (removed < kFewestPixels) continue;
         m_stats.filledPixels -= removed;
         if (!(m_recorded[c.batch].blend == GpuBlend::opaque())) m_stats.blendedPixels -= removed;
-        cuts[c.batch].push_back({c.firstIndex, pieces.size(), pieces.size() + kept.size()});
+        cuts[c.batch].push_back(
+            {c.firstIndex, c.firstVertex, c.upright, pieces.size(), pieces.size() + kept.size()});
         pieces.insert(pieces.end(), kept.begin(), kept.end());
     }
     for (size_t b = 0; b < cuts.size(); ++b)
@@ -615,10 +714,11 @@ void RenderContext::cutBatch(size_t batch, std::span<const CutQuad> cuts, std::s
     for (const CutQuad& cut : cuts) {  // in the order the quads were drawn
         indices.insert(indices.end(), rb.indices.begin() + long(at), rb.indices.begin() + long(cut.firstIndex));
         at = cut.firstIndex + 6;
-        // The quad's corners: a, then b and d along its two edges (emitQuad's order 0, 1, 3).
-        const GpuVertex a = rb.vertices[size_t(rb.indices[cut.firstIndex])];
-        const GpuVertex b = rb.vertices[size_t(rb.indices[cut.firstIndex + 1])];
-        const GpuVertex d = rb.vertices[size_t(rb.indices[cut.firstIndex + 5])];
+        // The quad's corners in order round it: a, then b and d along its two edges.
+        const GpuVertex a = rb.vertices[size_t(cut.firstVertex)];
+        const GpuVertex b = rb.vertices[size_t(cut.firstVertex + 1)];
+        const GpuVertex c = rb.vertices[size_t(cut.firstVertex + 2)];
+        const GpuVertex d = rb.vertices[size_t(cut.firstVertex + 3)];
         const float ex = b.x - a.x, ey = b.y - a.y, fx = d.x - a.x, fy = d.y - a.y;
         const float det = ex * fy - ey * fx;
         // Texture coordinates are affine over the quad: solve p = a + s (b - a) + t (d - a).
@@ -631,14 +731,23 @@ void RenderContext::cutBatch(size_t batch, std::span<const CutQuad> cuts, std::s
             v.v = onTexture(a.v + s * (b.v - a.v) + t * (d.v - a.v));
             return v;
         };
+        const Vec2 quad[4] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}, {d.x, d.y}};
         for (size_t i = cut.piecesBegin; i < cut.piecesEnd; ++i) {
             const PixelBox& p = pieces[i];
             const int base = int(rb.vertices.size());
-            rb.vertices.push_back(vertexAt(p.x0, p.y0));
-            rb.vertices.push_back(vertexAt(p.x1, p.y0));
-            rb.vertices.push_back(vertexAt(p.x1, p.y1));
-            rb.vertices.push_back(vertexAt(p.x0, p.y1));
-            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            if (cut.upright) {
+                rb.vertices.push_back(vertexAt(p.x0, p.y0));
+                rb.vertices.push_back(vertexAt(p.x1, p.y0));
+                rb.vertices.push_back(vertexAt(p.x1, p.y1));
+                rb.vertices.push_back(vertexAt(p.x0, p.y1));
+                indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+                continue;
+            }
+            // A turned quad: what of it lies in the piece, a convex polygon drawn as a fan.
+            Vec2 part[8];
+            const int corners = clipToBox(quad, 4, p.x0, p.y0, p.x1, p.y1, part);
+            for (int k = 0; k < corners; ++k) rb.vertices.push_back(vertexAt(part[k].x, part[k].y));
+            for (int k = 1; k + 1 < corners; ++k) indices.insert(indices.end(), {base, base + k, base + k + 1});
         }
     }
     indices.insert(indices.end(), rb.indices.begin() + long(at), rb.indices.end());

@@ -189,7 +189,7 @@ Texture* SkeletonAnimation::pageTexture(const AtlasPage* page) {
     return m_pageTextures[index].get();
 }
 
-const Rect& SkeletonAnimation::regionCore(const Texture& page, const AtlasRegion& region) {
+Rect SkeletonAnimation::regionCore(const Texture& page, const AtlasRegion& region, const GpuDevice& device) {
     const auto& regions = m_data->atlas->regions();
     const size_t index = static_cast<size_t>(&region - regions.data());
     if (m_regionCores.size() != regions.size()) {
@@ -197,7 +197,8 @@ const Rect& SkeletonAnimation::regionCore(const Texture& page, const AtlasRegion
         m_regionCoreKnown.assign(regions.size(), false);
     }
     if (!m_regionCoreKnown[index]) {
-        // Asked after the page was drawn, so its pixels have been decoded (or never will be).
+        // Known once the page's pixels have been decoded (it has been drawn before).
+        if (!page.gpuIfPresent(device)) return {};
         m_regionCoreKnown[index] = true;
         const float w = float(page.getPixelSize().width), h = float(page.getPixelSize().height);
         m_regionCores[index] = page.getOpaqueCoreWithin(
@@ -210,14 +211,15 @@ void SkeletonAnimation::submit(RenderContext& ctx, const Affine& world) {
     for (const SkeletonDrawBatch& batch : m_drawList.batches()) {
         Texture* tex = pageTexture(batch.page);
         if (!tex) continue;
-        const BlendFunc blend = blendFor(batch.blend);
-        ctx.drawTriangles(tex, world, batch.vertices, batch.indices, blend);
-        if (batch.blend != BlendMode::Normal) continue;
+        // Region attachments are flat quads of the page: cut where later pictures hide them, and hiding
+        // what is under their opaque part.
+        m_flatQuads.clear();
         for (const SkeletonDrawBatch::RegionQuad& quad : batch.regions) {
-            if (quad.alpha != 255) continue;
-            const auto* v = batch.vertices.data() + quad.firstVertex;
-            ctx.hideUnderPiece(*tex, regionCore(*tex, *quad.region), world, v[0], v[1], v[3], blend, quad.alpha);
+            const bool covers = batch.blend == BlendMode::Normal && quad.alpha == 255;
+            m_flatQuads.push_back(
+                {quad.firstVertex, covers ? regionCore(*tex, *quad.region, *ctx.device()) : Rect{}});
         }
+        ctx.drawTriangles(tex, world, batch.vertices, batch.indices, blendFor(batch.blend), m_flatQuads);
     }
 }
 

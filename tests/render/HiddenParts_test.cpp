@@ -270,7 +270,7 @@ void writeCardSkeleton() {
         "corner\n  rotate: false\n  xy: 0, 0\n  size: 40, 40\n  orig: 40, 40\n  offset: 0, 0\n  index: -1\n");
     writeText(assetsDir() + "/card.json", R"({
 "skeleton": { "hash": "card", "spine": "3.8.99", "width": 120, "height": 100, "images": "./" },
-"bones": [ { "name": "root" }, { "name": "side", "parent": "root", "x": 90, "y": -20, "rotation": 30 } ],
+"bones": [ { "name": "root" }, { "name": "side", "parent": "root", "x": 45, "y": -20, "rotation": 30 } ],
 "slots": [
     { "name": "card", "bone": "root", "attachment": "card" },
     { "name": "corner", "bone": "side", "attachment": "corner" }
@@ -284,7 +284,8 @@ void writeCardSkeleton() {
 }
 
 // A skeleton's region attachments hide what was drawn under them as sprites do, each by the opaque part of
-// its own region of the page; turned or faded (a shadow), the pixels stay the same.
+// its own region of the page, and are cut themselves where a later one hides them; upright or turned, over a
+// turned picture, the pixels stay the same. Faded (a shadow), they hide nothing.
 TEST_F(HiddenPartsTest, ASkeletonsRegionsHideWhatIsUnderThem) {
     writeCardSkeleton();
     const struct {
@@ -306,6 +307,12 @@ TEST_F(HiddenPartsTest, ASkeletonsRegionsHideWhatIsUnderThem) {
             bg->setScale(70);
             bg->setColor({90, 120, 150});
             scene->addChild(bg);
+            auto under = Sprite::create("quad.png");  // turned: cut where it is hidden, drawn where not
+            under->setPosition(410, 400);
+            under->setScale(5);
+            under->setRotation(25);
+            under->setOpacity(160);
+            scene->addChild(under);
             auto card =
                 SkeletonAnimation::createWithFiles(assetsDir() + "/card.json", assetsDir() + "/card.atlas");
             card->setPosition(400.3f, 380.6f);
