@@ -59,4 +59,26 @@ PixelRect OpaqueBlocks::largestWithin(PixelRect area) const {
     return best;
 }
 
+void OpaqueBlocks::clear(PixelRect r) {
+    for (int row = r.y / kBlock; row < (r.y + r.height) / kBlock; ++row)
+        for (int c = r.x / kBlock; c < (r.x + r.width) / kBlock; ++c) {
+            const size_t bit = size_t(row) * size_t(m_columns) + size_t(c);
+            m_bits[bit / 64] &= ~(uint64_t{1} << (bit % 64));
+        }
+}
+
+std::vector<PixelRect> OpaqueBlocks::largestRects(int most, long fewestPixels) const {
+    std::vector<PixelRect> rects;
+    if (empty()) return rects;
+    OpaqueBlocks left = *this;
+    const PixelRect whole{0, 0, m_columns * kBlock, m_rows * kBlock};
+    while (int(rects.size()) < most) {
+        const PixelRect r = left.largestWithin(whole);
+        if (r.empty() || long(r.width) * r.height < fewestPixels) break;
+        rects.push_back(r);
+        left.clear(r);
+    }
+    return rects;
+}
+
 }  // namespace lumi

@@ -44,6 +44,7 @@ void DecodeJob::run() {
         result.opaque = result.image->isOpaque();
         result.opaqueCore = result.image->opaqueCore();
         result.opaqueBlocks = OpaqueBlocks(*result.image);
+        result.opaqueCores = result.opaqueBlocks.picturesCores();
     }
     std::vector<uint8_t>().swap(m_bytes);  // the file's bytes are not needed any more
     {

@@ -51,6 +51,7 @@ public:
         bool opaque = false;
         PixelRect opaqueCore;
         OpaqueBlocks opaqueBlocks;
+        std::vector<PixelRect> opaqueCores;  // OpaqueBlocks::largestRects, the first being opaqueCore
     };
     Result take();
 

@@ -271,6 +271,8 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     };
     if (tex->isRenderTarget())
         for (const Rect& part : tex->getOpaqueParts()) hides(part);
+    else if (!tex->getOpaqueCores().empty())
+        for (const Rect& core : tex->getOpaqueCores()) hides(core);
     else
         hides(tex->getOpaqueCore());
 }

@@ -175,6 +175,13 @@ void Texture::noteOpaqueCore(PixelRect core) {
                     float(core.height)};
 }
 
+void Texture::noteOpaqueCores(std::span<const PixelRect> cores) {
+    m_opaqueCores.clear();
+    for (const PixelRect& c : cores)
+        m_opaqueCores.push_back(
+            {m_stored.minX() + float(c.x), m_stored.minY() + float(c.y), float(c.width), float(c.height)});
+}
+
 Rect Texture::getOpaqueCoreWithin(const Rect& area) const {
     // Whole stored pixels inside the area.
     const int x0 = int(std::ceil(area.minX() - m_stored.minX())),
@@ -300,6 +307,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 m_opaque = r.opaque;
                 noteOpaqueCore(r.opaqueCore);
                 m_opaqueBlocks = std::move(r.opaqueBlocks);
+                noteOpaqueCores(r.opaqueCores);
                 opaqueKnown = true;
                 if (!img) {
                     m_failed = true;
@@ -320,6 +328,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                     m_opaque = img->isOpaque();
                     noteOpaqueCore(img->opaqueCore());
                     m_opaqueBlocks = OpaqueBlocks(*img);
+                    noteOpaqueCores(m_opaqueBlocks.picturesCores());
                 }
                 m_gpu = device.createTexture(*img);
                 m_released = false;

@@ -66,6 +66,9 @@ public:
     // The same for a part of a file's picture (an atlas region; logical pixels, top-left origin): the
     // largest rectangle of whole opaque 4 x 4 blocks inside `area`. Empty before the pixels are decoded.
     Rect getOpaqueCoreWithin(const Rect& area) const;
+    // Files: the opaque core and up to a few more opaque rectangles beside it, not overlapping it or each
+    // other (OpaqueBlocks::largestRects); empty before the pixels are decoded.
+    const std::vector<Rect>& getOpaqueCores() const { return m_opaqueCores; }
     // Where the GPU copy's pixels sit in the logical picture (top-left origin, pixels); the whole picture
     // unless the file was trimmed. Outside it the picture is fully transparent.
     const Rect& getStoredRect() const { return m_stored; }
@@ -142,6 +145,7 @@ private:
     int tileRows() const;
     // `core` is in the stored pixels; kept in the logical picture's coordinates.
     void noteOpaqueCore(PixelRect core);
+    void noteOpaqueCores(std::span<const PixelRect> cores);
     static void retire(std::unique_ptr<GpuTexture> copy);
     Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
         : m_kind(kind),
@@ -169,6 +173,7 @@ private:
     bool m_opaque = false;
     Rect m_opaqueCore;
     OpaqueBlocks m_opaqueBlocks;  // files: of the stored pixels
+    std::vector<Rect> m_opaqueCores;
     uint64_t m_lastAsked = 0;
     bool m_released = false;
     std::optional<Image> m_pixels;

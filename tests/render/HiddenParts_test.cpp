@@ -100,6 +100,18 @@ TEST(OpaqueCore, WithinAPartOfThePictureCountsOnlyItsWholeBlocks) {
     for (const auto& row : rows) EXPECT_EQ(blocks.largestWithin(row.area), row.core) << row.name;
 }
 
+// Hair round a face: no one rectangle holds most of the opaque part, a few beside each other do.
+TEST(OpaqueCore, APictureKeepsAFewOpaqueRectanglesTheLargestFirst) {
+    Image hair(200, 160);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 200; ++x) hair.set(x, y, {1, 2, 3, uint8_t(y < 40 || x < 60 || x >= 140 ? 255 : 0)});
+    const std::vector<PixelRect> want = {{0, 0, 60, 160}, {140, 0, 60, 160}, {60, 0, 80, 40}};
+    EXPECT_EQ(OpaqueBlocks(hair).largestRects(4, 48 * 48), want);
+    EXPECT_EQ(OpaqueBlocks(hair).largestRects(2, 48 * 48), std::vector<PixelRect>(want.begin(), want.begin() + 2));
+    EXPECT_EQ(OpaqueBlocks(hair).largestRects(4, 4000), std::vector<PixelRect>(want.begin(), want.begin() + 2))
+        << "none smaller than asked for";
+}
+
 class HiddenPartsTest : public RenderTest {
 protected:
     void SetUp() override {
