@@ -32,6 +32,7 @@
 
 #include "engine/platform/Image.hpp"
 #include "engine/render/OpaqueBlocks.hpp"
+#include "engine/render/VisibleTiles.hpp"
 
 namespace lumi {
 
@@ -52,6 +53,7 @@ public:
         PixelRect opaqueCore;
         OpaqueBlocks opaqueBlocks;
         std::vector<PixelRect> opaqueCores;  // OpaqueBlocks::largestRects, the first being opaqueCore
+        VisibleTiles visibleTiles;
     };
     Result take();
 

@@ -256,7 +256,13 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     const QuadEdges edges{local.minX(), local.minY(), local.maxX(), local.maxY()};
     const QuadEdges coords{uv.origin.x, uv.origin.y, uv.origin.x + uv.size.width, uv.origin.y + uv.size.height};
     const uint32_t firstOrder = m_drawOrder + 1;
-    if (tex->isTrimmed())
+    // Blank tiles change nothing under them: only the others are drawn, on an upright picture (turned,
+    // the corners where parts of different widths meet fall beside each other's edges by rounding).
+    const bool upright = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+    if (m_leaveOutHidden && upright && !tex->getVisibleParts().empty() && keepsUnderTransparent(m_batchBlend))
+        for (const Rect& part : tex->getVisibleParts())
+            drawClippedQuad(*tex, part, tex->isTrimmed(), m, edges, coords, color);
+    else if (tex->isTrimmed())
         drawClippedQuad(*tex, tex->getStoredRect(), true, m, edges, coords, color);
     else if (tex->hasPartialDrawnBounds() && keepsUnderTransparent(m_batchBlend))
         for (const Rect& part : tex->getDrawnParts()) drawClippedQuad(*tex, part, false, m, edges, coords, color);

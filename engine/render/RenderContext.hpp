@@ -107,7 +107,8 @@ public:
     void resetDrawnBounds();
 
     void setRecording(bool on) { m_recording = on; }
-    // Whether a recorded frame leaves out what later opaque pictures hide (on by default).
+    // Whether a recorded frame leaves out what later opaque pictures hide, and pictures their blank tiles
+    // (on by default).
     void setLeaveOutHidden(bool on) { m_leaveOutHidden = on; }
     // A hash of every batch flushed while recording (textures, blends, vertices, indices).
     uint64_t recordedSignature() const { return m_signature; }

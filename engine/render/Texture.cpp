@@ -182,6 +182,17 @@ void Texture::noteOpaqueCores(std::span<const PixelRect> cores) {
             {m_stored.minX() + float(c.x), m_stored.minY() + float(c.y), float(c.width), float(c.height)});
 }
 
+void Texture::noteVisibleTiles(const VisibleTiles& visible) {
+    m_visibleParts.clear();
+    if (visible.tiles.empty()) return;
+    const Rect stored(0, 0, float(m_storedSize.width), float(m_storedSize.height));
+    for (Rect part : tileRuns(visible.tiles, visible.columns, VisibleTiles::kTile, stored)) {
+        part.origin.x += m_stored.minX();
+        part.origin.y += m_stored.minY();
+        m_visibleParts.push_back(part);
+    }
+}
+
 Rect Texture::getOpaqueCoreWithin(const Rect& area) const {
     // Whole stored pixels inside the area.
     const int x0 = int(std::ceil(area.minX() - m_stored.minX())),
@@ -308,6 +319,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 noteOpaqueCore(r.opaqueCore);
                 m_opaqueBlocks = std::move(r.opaqueBlocks);
                 noteOpaqueCores(r.opaqueCores);
+                noteVisibleTiles(r.visibleTiles);
                 opaqueKnown = true;
                 if (!img) {
                     m_failed = true;
@@ -329,6 +341,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                     noteOpaqueCore(img->opaqueCore());
                     m_opaqueBlocks = OpaqueBlocks(*img);
                     noteOpaqueCores(m_opaqueBlocks.picturesCores());
+                    noteVisibleTiles(m_opaque ? VisibleTiles{} : findVisibleTiles(*img));
                 }
                 m_gpu = device.createTexture(*img);
                 m_released = false;

@@ -26,6 +26,7 @@
 #include "engine/platform/Image.hpp"
 #include "engine/render/OpaqueBlocks.hpp"
 #include "engine/render/PictureDecoder.hpp"
+#include "engine/render/VisibleTiles.hpp"
 
 namespace lumi {
 
@@ -69,6 +70,9 @@ public:
     // Files: the opaque core and up to a few more opaque rectangles beside it, not overlapping it or each
     // other (OpaqueBlocks::largestRects); empty before the pixels are decoded.
     const std::vector<Rect>& getOpaqueCores() const { return m_opaqueCores; }
+    // Files: rectangles of whole 32-pixel tiles (logical pixels) outside which the picture is blank
+    // (VisibleTiles); empty when there is no blank tile or before the pixels are decoded.
+    const std::vector<Rect>& getVisibleParts() const { return m_visibleParts; }
     // Where the GPU copy's pixels sit in the logical picture (top-left origin, pixels); the whole picture
     // unless the file was trimmed. Outside it the picture is fully transparent.
     const Rect& getStoredRect() const { return m_stored; }
@@ -146,6 +150,7 @@ private:
     // `core` is in the stored pixels; kept in the logical picture's coordinates.
     void noteOpaqueCore(PixelRect core);
     void noteOpaqueCores(std::span<const PixelRect> cores);
+    void noteVisibleTiles(const VisibleTiles& visible);
     static void retire(std::unique_ptr<GpuTexture> copy);
     Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
         : m_kind(kind),
@@ -174,6 +179,7 @@ private:
     Rect m_opaqueCore;
     OpaqueBlocks m_opaqueBlocks;  // files: of the stored pixels
     std::vector<Rect> m_opaqueCores;
+    std::vector<Rect> m_visibleParts;
     uint64_t m_lastAsked = 0;
     bool m_released = false;
     std::optional<Image> m_pixels;

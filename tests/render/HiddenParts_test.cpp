@@ -270,6 +270,45 @@ TEST_F(HiddenPartsTest, APaintingsOpaqueSnapshotHidesWhatIsUnderItUntilErased) {
     EXPECT_LT(cutErased, allErased);
 }
 
+// A frame round a hole (hair round a face): the hole's blank tiles are not drawn when the picture is
+// upright; turned, it is drawn whole (the parts' corners would not meet exactly). The pixels stay the same.
+TEST_F(HiddenPartsTest, APicturesBlankTilesAreNotDrawn) {
+    Image ring(160, 192);
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const bool hole = x >= 24 && x < 136 && y >= 30;
+            ring.set(x, y, {uint8_t(x), uint8_t(y), 90, uint8_t(hole ? 0 : 120 + (x + y) % 100)});
+        }
+    saveAtomically(ring, assetsDir() + "/ring.png");
+    for (const float rotation : {0.0f, 21.0f}) {
+        SCOPED_TRACE(rotation);
+        auto drawRing = [&](bool leaveOut) {
+            scene->removeAllChildren();
+            auto bg = Sprite::create("white.png");
+            bg->setPosition(512, 384);
+            bg->setScale(70);
+            bg->setColor({90, 120, 150});
+            scene->addChild(bg);
+            auto frame = Sprite::create("ring.png");
+            frame->setPosition(480.4f, 390.7f);
+            frame->setScale(1.5f);
+            frame->setRotation(rotation);
+            scene->addChild(frame);
+            Renderer::getInstance().setLeaveOutHidden(leaveOut);
+            std::optional<Image> img = snapshot();
+            EXPECT_TRUE(img);
+            return Drawn{img ? *img : Image(), Renderer::getInstance().lastFrameStats().filledPixels};
+        };
+        const Drawn all = drawRing(false);
+        const Drawn cut = drawRing(true);
+        expectSamePicture(all.pixels, cut.pixels);
+        if (rotation == 0)
+            EXPECT_LT(cut.filled, all.filled - 2.25 * 64 * 128) << "the hole's whole tiles";
+        else
+            EXPECT_EQ(cut.filled, all.filled);
+    }
+}
+
 // A skeleton on one page, cover.png: "card" is the whole picture, "corner" its top-left 40 x 40 (mostly the
 // soft edge: its own opaque part is small, and not the picture's).
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
