@@ -43,6 +43,9 @@ void DecodeJob::run() {
     if (result.image) {
         result.opaque = result.image->isOpaque();
         result.opaqueCore = result.image->opaqueCore();
+        result.opaqueBlocks = OpaqueBlocks(*result.image);
+        result.opaqueCores = result.opaqueBlocks.picturesCores();
+        if (!result.opaque) result.visibleTiles = findVisibleTiles(*result.image);
     }
     std::vector<uint8_t>().swap(m_bytes);  // the file's bytes are not needed any more
     {

@@ -31,6 +31,8 @@
 #include <vector>
 
 #include "engine/platform/Image.hpp"
+#include "engine/render/OpaqueBlocks.hpp"
+#include "engine/render/VisibleTiles.hpp"
 
 namespace lumi {
 
@@ -49,6 +51,9 @@ public:
         std::optional<Image> image;
         bool opaque = false;
         PixelRect opaqueCore;
+        OpaqueBlocks opaqueBlocks;
+        std::vector<PixelRect> opaqueCores;  // OpaqueBlocks::largestRects, the first being opaqueCore
+        VisibleTiles visibleTiles;
     };
     Result take();
 

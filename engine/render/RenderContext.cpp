@@ -114,6 +114,51 @@ Vec2 transparentTexel(const Texture& t) {
     return {1 - 0.5f / w, 1 - 0.5f / h};
 }
 
+// The part of a convex polygon inside the upright box [x0, x1] x [y0, y1]: Sutherland-Hodgman against its
+// four sides; corners inside are kept as they are. At most eight corners for a quad.
+int clipToBox(const Vec2* polygon, int n, float x0, float y0, float x1, float y1, Vec2 (&out)[8]) {
+    Vec2 a[8], b[8];
+    std::copy(polygon, polygon + n, a);
+    Vec2* in = a;
+    Vec2* res = b;
+    int count = n;
+    for (int side = 0; side < 4 && count >= 3; ++side) {
+        auto dist = [&](Vec2 p) {  // <= 0 inside
+            switch (side) {
+                case 0:
+                    return x0 - p.x;
+                case 1:
+                    return p.x - x1;
+                case 2:
+                    return y0 - p.y;
+                default:
+                    return p.y - y1;
+            }
+        };
+        int m = 0;
+        for (int i = 0; i < count && m + 2 <= 8; ++i) {
+            const Vec2 p = in[i], q = in[(i + 1) % count];
+            const float dp = dist(p), dq = dist(q);
+            if (dp <= 0) res[m++] = p;
+            if ((dp <= 0) != (dq <= 0)) {
+                const float t = dp / (dp - dq);
+                res[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        count = m;
+        std::swap(in, res);
+    }
+    if (count < 3) return 0;
+    std::copy(in, in + count, out);
+    return count;
+}
+
+double polygonArea(const Vec2* p, int n) {
+    double twice = 0;
+    for (int i = 0; i < n; ++i) twice += double(p[i].x) * p[(i + 1) % n].y - double(p[(i + 1) % n].x) * p[i].y;
+    return std::abs(twice) / 2;
+}
+
 bool isPlainOver(BlendFunc f) {
     return f == BlendFunc::alphaNonPremultiplied() || f == BlendFunc::alphaPremultiplied();
 }
@@ -211,7 +256,13 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     const QuadEdges edges{local.minX(), local.minY(), local.maxX(), local.maxY()};
     const QuadEdges coords{uv.origin.x, uv.origin.y, uv.origin.x + uv.size.width, uv.origin.y + uv.size.height};
     const uint32_t firstOrder = m_drawOrder + 1;
-    if (tex->isTrimmed())
+    // Blank tiles change nothing under them: only the others are drawn, on an upright picture (turned,
+    // the corners where parts of different widths meet fall beside each other's edges by rounding).
+    const bool upright = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+    if (m_leaveOutHidden && upright && !tex->getVisibleParts().empty() && keepsUnderTransparent(m_batchBlend))
+        for (const Rect& part : tex->getVisibleParts())
+            drawClippedQuad(*tex, part, tex->isTrimmed(), m, edges, coords, color);
+    else if (tex->isTrimmed())
         drawClippedQuad(*tex, tex->getStoredRect(), true, m, edges, coords, color);
     else if (tex->hasPartialDrawnBounds() && keepsUnderTransparent(m_batchBlend))
         for (const Rect& part : tex->getDrawnParts()) drawClippedQuad(*tex, part, false, m, edges, coords, color);
@@ -221,15 +272,13 @@ void RenderContext::drawQuad(Texture* tex, const Affine& world, const Rect& loca
     // a frame leaves out what is under it, a render target knows it is opaque there.
     if (color.a != 255 || !isPlainOver(blend) || !(m_mask == ColorMask::all())) return;
     auto hides = [&](const Rect& core) {
-        const std::optional<PixelBox> box = hiddenBox(*tex, core, m, edges, coords);
-        if (!box) return;
-        if (m_recording)
-            m_occluders.push_back({firstOrder, *box});
-        else
-            m_opacityChanges.push_back({Rect(box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0), true});
+        if (const std::optional<PixelBox> box = hiddenBox(*tex, core, m, edges, coords))
+            noteHidden(*box, firstOrder);
     };
     if (tex->isRenderTarget())
         for (const Rect& part : tex->getOpaqueParts()) hides(part);
+    else if (!tex->getOpaqueCores().empty())
+        for (const Rect& core : tex->getOpaqueCores()) hides(core);
     else
         hides(tex->getOpaqueCore());
 }
@@ -249,13 +298,17 @@ std::optional<RenderContext::PixelBox> RenderContext::hiddenBox(const Texture& t
     // u runs from uv.x0 at local.x0 to uv.x1 at local.x1; v from uv.y0 at the top (local.y1) down.
     auto xAt = [&](float u) { return local.x0 + (u - uv.x0) / (uv.x1 - uv.x0) * (local.x1 - local.x0); };
     auto yAt = [&](float v) { return local.y1 + (v - uv.y0) / (uv.y1 - uv.y0) * (local.y0 - local.y1); };
-    // On the target the core is a parallelogram: centre c, half edges e and f. An upright box round c
-    // with half sizes (k X, k Y), (X, Y) the parallelogram's own half extents, lies inside it when each
-    // corner's coordinates along e and f stay within -1..1.
+    // On the target the core is a parallelogram: centre c, half edges e and f.
     const float x0 = xAt(cu0), x1 = xAt(cu1), y0 = yAt(cv0), y1 = yAt(cv1);
     const Vec2 c{m.a * (x0 + x1) / 2 + m.c * (y0 + y1) / 2 + m.tx,
                  m.b * (x0 + x1) / 2 + m.d * (y0 + y1) / 2 + m.ty};
     const Vec2 e{m.a * (x1 - x0) / 2, m.b * (x1 - x0) / 2}, f{m.c * (y1 - y0) / 2, m.d * (y1 - y0) / 2};
+    return inscribedBox(c, e, f);
+}
+
+std::optional<RenderContext::PixelBox> RenderContext::inscribedBox(Vec2 c, Vec2 e, Vec2 f) const {
+    // An upright box round c with half sizes (k X, k Y), (X, Y) the parallelogram's own half extents, lies
+    // inside it when each corner's coordinates along e and f stay within -1..1.
     const float det = e.x * f.y - f.x * e.y;
     if (std::abs(det) < 1e-6f) return std::nullopt;
     const float X = std::abs(e.x) + std::abs(f.x), Y = std::abs(e.y) + std::abs(f.y);
@@ -270,6 +323,55 @@ std::optional<RenderContext::PixelBox> RenderContext::hiddenBox(const Texture& t
     constexpr float kSmallest = 8;  // pixels a side; smaller ones hide too little to pay for the cuts
     if (box.x1 - box.x0 < kSmallest || box.y1 - box.y0 < kSmallest) return std::nullopt;
     return box;
+}
+
+void RenderContext::noteHidden(const PixelBox& box, uint32_t order) {
+    if (m_recording)
+        m_occluders.push_back({order, box});
+    else
+        m_opacityChanges.push_back({Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0), true});
+}
+
+std::optional<RenderContext::PixelBox> RenderContext::quadCover(const Texture& tex, const Rect& core,
+                                                                Corner corner, Corner alongOne,
+                                                                Corner alongOther) const {
+    if (core.size.width <= 0 || core.size.height <= 0) return std::nullopt;
+    // uv = corner.uv + s (alongOne.uv - corner.uv) + t (alongOther.uv - corner.uv), and the position
+    // with the same s and t.
+    const Vec2 du = alongOne.uv - corner.uv, dv = alongOther.uv - corner.uv;
+    const float det = du.x * dv.y - du.y * dv.x;
+    if (std::abs(det) < 1e-12f) return std::nullopt;
+    // A texel in from the core's edges (filtering), and inside the quad's own coordinates.
+    const Vec2 far = alongOne.uv + dv;
+    const float w = float(tex.getPixelSize().width), h = float(tex.getPixelSize().height);
+    const float u0 =
+        std::max((core.minX() + 1) / w, std::min({corner.uv.x, alongOne.uv.x, alongOther.uv.x, far.x}));
+    const float u1 =
+        std::min((core.maxX() - 1) / w, std::max({corner.uv.x, alongOne.uv.x, alongOther.uv.x, far.x}));
+    const float v0 =
+        std::max((core.minY() + 1) / h, std::min({corner.uv.y, alongOne.uv.y, alongOther.uv.y, far.y}));
+    const float v1 =
+        std::min((core.maxY() - 1) / h, std::max({corner.uv.y, alongOne.uv.y, alongOther.uv.y, far.y}));
+    if (u0 >= u1 || v0 >= v1) return std::nullopt;
+    const Vec2 dp = alongOne.pos - corner.pos, dq = alongOther.pos - corner.pos;
+    auto at = [&](float u, float v) {
+        const float pu = u - corner.uv.x, pv = v - corner.uv.y;
+        const float s = (pu * dv.y - pv * dv.x) / det, t = (du.x * pv - du.y * pu) / det;
+        return corner.pos + dp * s + dq * t;
+    };
+    const Vec2 p00 = at(u0, v0), p10 = at(u1, v0), p01 = at(u0, v1);
+    const Vec2 e = (p10 - p00) * 0.5f, f = (p01 - p00) * 0.5f;
+    return inscribedBox(p00 + e + f, e, f);
+}
+
+void RenderContext::addCandidate(int firstVertex, uint32_t firstIndex) {
+    const GpuVertex* q = m_vertices.data() + firstVertex;
+    const PixelBox box{std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::min({q[0].y, q[1].y, q[2].y, q[3].y}),
+                       std::max({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].y, q[1].y, q[2].y, q[3].y})};
+    if (!(box.x0 < box.x1 && box.y0 < box.y1)) return;
+    const bool upright = (q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x) ||
+                         (q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y);
+    m_candidates.push_back({m_drawOrder, uint32_t(m_recorded.size()), firstIndex, firstVertex, upright, box});
 }
 
 void RenderContext::drawClippedQuad(const Texture& tex, const Rect& clip, bool stored, const Affine& m,
@@ -330,9 +432,7 @@ void RenderContext::emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Col
                              (q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y);
     const float minX = std::min(q[0].x, q[2].x), maxX = std::max(q[0].x, q[2].x);
     const float minY = std::min(q[0].y, q[2].y), maxY = std::max(q[0].y, q[2].y);
-    if (m_recording && axisAligned && minX < maxX && minY < maxY)
-        m_candidates.push_back(
-            {m_drawOrder, uint32_t(m_recorded.size()), uint32_t(m_indices.size() - 6), {minX, minY, maxX, maxY}});
+    if (m_recording) addCandidate(base, uint32_t(m_indices.size() - 6));
     if (m_clearPending) {
         // An unblended, axis-aligned quad over the whole target hides whatever the clear would leave.
         if (m_batchBlend == GpuBlend::opaque() && axisAligned && minX <= 0 && minY <= 0 &&
@@ -344,7 +444,7 @@ void RenderContext::emitQuad(const Affine& m, QuadEdges local, QuadEdges uv, Col
 }
 
 void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<const TexVertex> vertices,
-                                  std::span<const int> indices, BlendFunc blend) {
+                                  std::span<const int> indices, BlendFunc blend, std::span<const FlatQuad> quads) {
     if (vertices.empty()) return;
     GpuTexture* gpu = nullptr;
     bool pre = false;
@@ -353,13 +453,30 @@ void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<c
     clearIfPending();
     const Affine m = m_view * world;
     const int base = int(m_vertices.size());
+    const int n = int(vertices.size());
+    // A flat quad drawn at full opacity with the usual blend hides what is under its core.
+    const bool covers = isPlainOver(blend) && m_mask == ColorMask::all();
+    auto cover = [&](const FlatQuad& q) -> std::optional<PixelBox> {
+        if (!covers || vertices[size_t(q.firstVertex)].color.a != 255) return std::nullopt;
+        auto corner = [&](int i) {
+            const TexVertex& v = vertices[size_t(q.firstVertex + i)];
+            return Corner{m.apply(v.pos), v.uv};
+        };
+        return quadCover(*tex, q.core, corner(0), corner(1), corner(3));
+    };
+    auto inside = [n](const FlatQuad& q) { return q.firstVertex >= 0 && q.firstVertex + 4 <= n; };
     if (tex->isTrimmed()) {
         drawTrimmedTriangles(*tex, m, vertices, indices, pre);
+        // Its triangles are cut round the stored pixels: the quads hide, but are not cut themselves.
+        for (const FlatQuad& q : quads)
+            if (inside(q))
+                if (const std::optional<PixelBox> box = cover(q)) noteHidden(*box, m_drawOrder + 1);
         return;
     }
     for (const TexVertex& v : vertices)
         m_vertices.push_back(makeVertex(m, v.pos, v.uv, pre ? premultiply(v.color) : v.color));
     noteDrawn(m_vertices.data() + base, vertices.size());
+    const size_t firstIndex = m_indices.size();
     auto triangle = [&](int a, int b, int c) {
         m_indices.insert(m_indices.end(), {base + a, base + b, base + c});
         const GpuVertex t[3] = {m_vertices[size_t(base + a)], m_vertices[size_t(base + b)],
@@ -368,14 +485,32 @@ void RenderContext::drawTriangles(Texture* tex, const Affine& world, std::span<c
         ++m_stats.triangles;
     };
     if (indices.empty()) {
-        for (int i = 0; i + 2 < int(vertices.size()); i += 3) triangle(i, i + 1, i + 2);
-        return;
+        for (int i = 0; i + 2 < n; i += 3) triangle(i, i + 1, i + 2);
+    } else {
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a bad triangle is dropped
+            triangle(a, b, c);
+        }
     }
-    const int n = int(vertices.size());
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a bad triangle is dropped
-        triangle(a, b, c);
+    // Each quad in drawing order: a candidate for cutting where later pictures hide it, then a cover of
+    // what came before it (not of itself).
+    size_t at = firstIndex;
+    for (const FlatQuad& q : quads) {
+        if (!inside(q)) continue;
+        const int f = base + q.firstVertex;
+        const int want[6] = {f, f + 1, f + 2, f + 2, f + 3, f};
+        size_t found = at;
+        while (found + 6 <= m_indices.size() && !std::equal(want, want + 6, m_indices.begin() + long(found)))
+            found += 3;
+        if (found + 6 <= m_indices.size()) {
+            ++m_drawOrder;
+            if (m_recording) addCandidate(f, uint32_t(found));
+            at = found + 6;
+            if (const std::optional<PixelBox> box = cover(q)) noteHidden(*box, m_drawOrder);
+        } else if (const std::optional<PixelBox> box = cover(q)) {
+            noteHidden(*box, m_drawOrder + 1);
+        }
     }
 }
 
@@ -509,7 +644,7 @@ void RenderContext::flush() {
 
 void RenderContext::cullHidden() {
     if (!m_leaveOutHidden || m_occluders.empty() || m_candidates.empty()) return;
-    constexpr size_t kMostPieces = 32;      // a quad cut into more pieces is drawn whole
+    constexpr size_t kMostPieces = 32;      // pieces a quad may be cut into
     constexpr double kFewestPixels = 1024;  // a cut that hides less is not worth its vertices
     const PixelBox target{0, 0, float(m_target.width), float(m_target.height)};
     auto area = [](const PixelBox& b) { return double(b.x1 - b.x0) * double(b.y1 - b.y0); };
@@ -517,7 +652,7 @@ void RenderContext::cullHidden() {
         return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
     };
     std::vector<std::vector<CutQuad>> cuts(m_recorded.size());
-    std::vector<PixelBox> pieces, kept, next;
+    std::vector<PixelBox> pieces, kept, next, covers;
     for (const CullCandidate& c : m_candidates) {
         if (c.batch >= m_recorded.size()) continue;
         const PixelBox box{std::max(c.box.x0, target.x0), std::max(c.box.y0, target.y0),
@@ -526,14 +661,20 @@ void RenderContext::cullHidden() {
         // Occluders are in drawing order: only the ones drawn after this quad hide any of it.
         auto later = std::upper_bound(m_occluders.begin(), m_occluders.end(), c.order,
                                       [](uint32_t order, const Occluder& o) { return order < o.order; });
+        // The largest first: when the pieces would grow past the limit, the smaller covers are passed over.
+        covers.clear();
+        for (auto o = later; o != m_occluders.end(); ++o)
+            if (overlaps(o->box, box))
+                covers.push_back({std::max(o->box.x0, box.x0), std::max(o->box.y0, box.y0),
+                                  std::min(o->box.x1, box.x1), std::min(o->box.y1, box.y1)});
+        if (covers.empty()) continue;
+        std::stable_sort(covers.begin(), covers.end(),
+                         [&](const PixelBox& a, const PixelBox& b) { return area(a) > area(b); });
         kept.assign(1, box);
-        bool hidden = false;
-        for (auto o = later; o != m_occluders.end() && !kept.empty() && kept.size() <= kMostPieces; ++o) {
-            if (!overlaps(o->box, box)) continue;
-            hidden = true;
+        for (const PixelBox& h : covers) {
+            if (kept.empty()) break;
             next.clear();
             for (const PixelBox& p : kept) {
-                const PixelBox& h = o->box;
                 if (!overlaps(p, h)) {
                     next.push_back(p);
                     continue;
@@ -545,16 +686,28 @@ void RenderContext::cullHidden() {
                 if (p.x0 < h.x0) next.push_back({p.x0, y0, h.x0, y1});
                 if (h.x1 < p.x1) next.push_back({h.x1, y0, p.x1, y1});
             }
-            kept.swap(next);
+            if (next.size() <= kMostPieces) kept.swap(next);
         }
-        if (!hidden || kept.size() > kMostPieces) continue;
-        double left = 0;
-        for (const PixelBox& p : kept) left += area(p);
-        const double removed = area(box) - left;
+        double left = 0, whole = area(box);
+        if (c.upright) {
+            for (const PixelBox& p : kept) left += area(p);
+        } else {
+            // A turned quad covers only part of the box round it: what it draws of each piece.
+            const GpuVertex* v = m_recorded[c.batch].vertices.data() + c.firstVertex;
+            const Vec2 quad[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[2].x, v[2].y}, {v[3].x, v[3].y}};
+            Vec2 part[8];
+            auto drawn = [&](const PixelBox& p) {
+                return polygonArea(part, clipToBox(quad, 4, p.x0, p.y0, p.x1, p.y1, part));
+            };
+            whole = drawn(box);
+            for (const PixelBox& p : kept) left += drawn(p);
+        }
+        const double removed = whole - left;
         if (removed < kFewestPixels) continue;
         m_stats.filledPixels -= removed;
         if (!(m_recorded[c.batch].blend == GpuBlend::opaque())) m_stats.blendedPixels -= removed;
-        cuts[c.batch].push_back({c.firstIndex, pieces.size(), pieces.size() + kept.size()});
+        cuts[c.batch].push_back(
+            {c.firstIndex, c.firstVertex, c.upright, pieces.size(), pieces.size() + kept.size()});
         pieces.insert(pieces.end(), kept.begin(), kept.end());
     }
     for (size_t b = 0; b < cuts.size(); ++b)
@@ -569,10 +722,11 @@ void RenderContext::cutBatch(size_t batch, std::span<const CutQuad> cuts, std::s
     for (const CutQuad& cut : cuts) {  // in the order the quads were drawn
         indices.insert(indices.end(), rb.indices.begin() + long(at), rb.indices.begin() + long(cut.firstIndex));
         at = cut.firstIndex + 6;
-        // The quad's corners: a, then b and d along its two edges (emitQuad's order 0, 1, 3).
-        const GpuVertex a = rb.vertices[size_t(rb.indices[cut.firstIndex])];
-        const GpuVertex b = rb.vertices[size_t(rb.indices[cut.firstIndex + 1])];
-        const GpuVertex d = rb.vertices[size_t(rb.indices[cut.firstIndex + 5])];
+        // The quad's corners in order round it: a, then b and d along its two edges.
+        const GpuVertex a = rb.vertices[size_t(cut.firstVertex)];
+        const GpuVertex b = rb.vertices[size_t(cut.firstVertex + 1)];
+        const GpuVertex c = rb.vertices[size_t(cut.firstVertex + 2)];
+        const GpuVertex d = rb.vertices[size_t(cut.firstVertex + 3)];
         const float ex = b.x - a.x, ey = b.y - a.y, fx = d.x - a.x, fy = d.y - a.y;
         const float det = ex * fy - ey * fx;
         // Texture coordinates are affine over the quad: solve p = a + s (b - a) + t (d - a).
@@ -585,14 +739,23 @@ void RenderContext::cutBatch(size_t batch, std::span<const CutQuad> cuts, std::s
             v.v = onTexture(a.v + s * (b.v - a.v) + t * (d.v - a.v));
             return v;
         };
+        const Vec2 quad[4] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}, {d.x, d.y}};
         for (size_t i = cut.piecesBegin; i < cut.piecesEnd; ++i) {
             const PixelBox& p = pieces[i];
             const int base = int(rb.vertices.size());
-            rb.vertices.push_back(vertexAt(p.x0, p.y0));
-            rb.vertices.push_back(vertexAt(p.x1, p.y0));
-            rb.vertices.push_back(vertexAt(p.x1, p.y1));
-            rb.vertices.push_back(vertexAt(p.x0, p.y1));
-            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            if (cut.upright) {
+                rb.vertices.push_back(vertexAt(p.x0, p.y0));
+                rb.vertices.push_back(vertexAt(p.x1, p.y0));
+                rb.vertices.push_back(vertexAt(p.x1, p.y1));
+                rb.vertices.push_back(vertexAt(p.x0, p.y1));
+                indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+                continue;
+            }
+            // A turned quad: what of it lies in the piece, a convex polygon drawn as a fan.
+            Vec2 part[8];
+            const int corners = clipToBox(quad, 4, p.x0, p.y0, p.x1, p.y1, part);
+            for (int k = 0; k < corners; ++k) rb.vertices.push_back(vertexAt(part[k].x, part[k].y));
+            for (int k = 1; k + 1 < corners; ++k) indices.insert(indices.end(), {base, base + k, base + k + 1});
         }
     }
     indices.insert(indices.end(), rb.indices.begin() + long(at), rb.indices.end());

@@ -80,8 +80,17 @@ public:
     // origin.y the top row (uv of the top-left corner; size may be negative to flip).
     void drawQuad(Texture* tex, const Affine& world, const Rect& local, const Rect& uv, Color4B color,
                   BlendFunc blend);
+    // A flat quad among a draw's triangles (a skeleton's region): four vertices from `firstVertex`, in
+    // order round it (each one's neighbours are the next and the one before), drawn by the triangles
+    // (0 1 2) (2 3 0) of them, with `core` the part of the texture known to be opaque (texture pixels,
+    // top-left origin; empty for none). Like a sprite's quad it may be cut where later pictures hide it,
+    // and drawn at full opacity with the usual blend its core hides what was drawn under it.
+    struct FlatQuad {
+        int firstVertex;
+        Rect core;
+    };
     void drawTriangles(Texture* tex, const Affine& world, std::span<const TexVertex> vertices,
-                       std::span<const int> indices, BlendFunc blend);
+                       std::span<const int> indices, BlendFunc blend, std::span<const FlatQuad> quads = {});
 
     void setBatchObserver(const BatchObserver* observer) { m_observer = observer; }
     void setColorMask(ColorMask mask) { m_mask = mask; }
@@ -98,7 +107,8 @@ public:
     void resetDrawnBounds();
 
     void setRecording(bool on) { m_recording = on; }
-    // Whether a recorded frame leaves out what later opaque pictures hide (on by default).
+    // Whether a recorded frame leaves out what later opaque pictures hide, and pictures their blank tiles
+    // (on by default).
     void setLeaveOutHidden(bool on) { m_leaveOutHidden = on; }
     // A hash of every batch flushed while recording (textures, blends, vertices, indices).
     uint64_t recordedSignature() const { return m_signature; }
@@ -117,11 +127,16 @@ private:
         uint32_t order;
         uint32_t batch;       // in m_recorded
         uint32_t firstIndex;  // of its six indices in that batch
-        PixelBox box;
+        int firstVertex;      // of its four in that batch, in order round it
+        bool upright;
+        PixelBox box;  // round it
     };
-    // A recorded quad that is cut: its six indices give way to the pieces [piecesBegin, piecesEnd).
+    // A recorded quad that is cut: its six indices give way to the pieces [piecesBegin, piecesEnd) (of
+    // the box round it; a turned quad is drawn where they overlap it).
     struct CutQuad {
         uint32_t firstIndex;
+        int firstVertex;
+        bool upright;
         size_t piecesBegin, piecesEnd;
     };
 
@@ -148,6 +163,20 @@ private:
     // drawn by this quad, a texel in from its edge; nothing when the quad is turned or the part small.
     std::optional<PixelBox> hiddenBox(const Texture& tex, const Rect& core, const Affine& m, QuadEdges local,
                                       QuadEdges uv) const;
+    // The largest upright box of whole target pixels inside the parallelogram of centre c and half edges e
+    // and f (target pixels); nothing when it is small.
+    std::optional<PixelBox> inscribedBox(Vec2 c, Vec2 e, Vec2 f) const;
+    // The upright box of whole target pixels inside the part `core` of a flat quad given by a corner and
+    // its neighbours (target pixels, with their texture coordinates), a texel in from the core's edges.
+    struct Corner {
+        Vec2 pos, uv;
+    };
+    std::optional<PixelBox> quadCover(const Texture& tex, const Rect& core, Corner corner, Corner alongOne,
+                                      Corner alongOther) const;
+    // The four vertices from firstVertex of the open batch, in order round a quad, drawn by the six indices
+    // from firstIndex.
+    void addCandidate(int firstVertex, uint32_t firstIndex);
+    void noteHidden(const PixelBox& box, uint32_t order);
     void cullHidden();
     void cutBatch(size_t batch, std::span<const CutQuad> cuts, std::span<const PixelBox> pieces);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 
 #include "engine/core/Director.hpp"
@@ -173,6 +174,36 @@ void Texture::noteOpaqueCore(PixelRect core) {
                     float(core.height)};
 }
 
+void Texture::noteOpaqueCores(std::span<const PixelRect> cores) {
+    m_opaqueCores.clear();
+    for (const PixelRect& c : cores)
+        m_opaqueCores.push_back(
+            {m_stored.minX() + float(c.x), m_stored.minY() + float(c.y), float(c.width), float(c.height)});
+}
+
+void Texture::noteVisibleTiles(const VisibleTiles& visible) {
+    m_visibleParts.clear();
+    if (visible.tiles.empty()) return;
+    const Rect stored(0, 0, float(m_storedSize.width), float(m_storedSize.height));
+    for (Rect part : tileRuns(visible.tiles, visible.columns, VisibleTiles::kTile, stored)) {
+        part.origin.x += m_stored.minX();
+        part.origin.y += m_stored.minY();
+        m_visibleParts.push_back(part);
+    }
+}
+
+Rect Texture::getOpaqueCoreWithin(const Rect& area) const {
+    // Whole stored pixels inside the area.
+    const int x0 = int(std::ceil(area.minX() - m_stored.minX())),
+              y0 = int(std::ceil(area.minY() - m_stored.minY()));
+    const int x1 = int(std::floor(area.maxX() - m_stored.minX())),
+              y1 = int(std::floor(area.maxY() - m_stored.minY()));
+    const PixelRect core = m_opaqueBlocks.largestWithin({x0, y0, x1 - x0, y1 - y0});
+    if (core.empty()) return {};
+    return {m_stored.minX() + float(core.x), m_stored.minY() + float(core.y), float(core.width),
+            float(core.height)};
+}
+
 bool Texture::uploadIfDecoded(GpuDevice& device) {
     if (!m_decode || !m_decode->isDone()) return false;
     gpu(device);
@@ -285,6 +316,9 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 img = std::move(r.image);
                 m_opaque = r.opaque;
                 noteOpaqueCore(r.opaqueCore);
+                m_opaqueBlocks = std::move(r.opaqueBlocks);
+                noteOpaqueCores(r.opaqueCores);
+                noteVisibleTiles(r.visibleTiles);
                 opaqueKnown = true;
                 if (!img) {
                     m_failed = true;
@@ -305,6 +339,9 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 if (!opaqueKnown) {
                     m_opaque = img->isOpaque();
                     noteOpaqueCore(img->opaqueCore());
+                    m_opaqueBlocks = OpaqueBlocks(*img);
+                    noteOpaqueCores(m_opaqueBlocks.picturesCores());
+                    noteVisibleTiles(m_opaque ? VisibleTiles{} : findVisibleTiles(*img));
                 }
                 m_gpu = device.createTexture(*img);
                 m_released = false;

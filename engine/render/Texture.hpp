@@ -24,7 +24,9 @@
 #include "engine/core/RefCounted.hpp"
 #include "engine/platform/GpuDevice.hpp"
 #include "engine/platform/Image.hpp"
+#include "engine/render/OpaqueBlocks.hpp"
 #include "engine/render/PictureDecoder.hpp"
+#include "engine/render/VisibleTiles.hpp"
 
 namespace lumi {
 
@@ -62,6 +64,15 @@ public:
     // once the pixels have been decoded (empty before, and for render targets): drawn at full opacity
     // with the usual blend, the picture hides whatever lies under that part.
     const Rect& getOpaqueCore() const { return m_opaqueCore; }
+    // The same for a part of a file's picture (an atlas region; logical pixels, top-left origin): the
+    // largest rectangle of whole opaque 4 x 4 blocks inside `area`. Empty before the pixels are decoded.
+    Rect getOpaqueCoreWithin(const Rect& area) const;
+    // Files: the opaque core and up to a few more opaque rectangles beside it, not overlapping it or each
+    // other (OpaqueBlocks::largestRects); empty before the pixels are decoded.
+    const std::vector<Rect>& getOpaqueCores() const { return m_opaqueCores; }
+    // Files: rectangles of whole 32-pixel tiles (logical pixels) outside which the picture is blank
+    // (VisibleTiles); empty when there is no blank tile or before the pixels are decoded.
+    const std::vector<Rect>& getVisibleParts() const { return m_visibleParts; }
     // Where the GPU copy's pixels sit in the logical picture (top-left origin, pixels); the whole picture
     // unless the file was trimmed. Outside it the picture is fully transparent.
     const Rect& getStoredRect() const { return m_stored; }
@@ -138,6 +149,8 @@ private:
     int tileRows() const;
     // `core` is in the stored pixels; kept in the logical picture's coordinates.
     void noteOpaqueCore(PixelRect core);
+    void noteOpaqueCores(std::span<const PixelRect> cores);
+    void noteVisibleTiles(const VisibleTiles& visible);
     static void retire(std::unique_ptr<GpuTexture> copy);
     Texture(Kind kind, std::string name, PixelSize size, bool premultiplied)
         : m_kind(kind),
@@ -162,6 +175,9 @@ private:
     bool m_failed = false;  // a file that would not decode is not retried every frame
     bool m_opaque = false;
     Rect m_opaqueCore;
+    OpaqueBlocks m_opaqueBlocks;  // files: of the stored pixels
+    std::vector<Rect> m_opaqueCores;
+    std::vector<Rect> m_visibleParts;
     uint64_t m_lastAsked = 0;
     bool m_released = false;
     std::optional<Image> m_pixels;

@@ -189,11 +189,37 @@ Texture* SkeletonAnimation::pageTexture(const AtlasPage* page) {
     return m_pageTextures[index].get();
 }
 
+Rect SkeletonAnimation::regionCore(const Texture& page, const AtlasRegion& region, const GpuDevice& device) {
+    const auto& regions = m_data->atlas->regions();
+    const size_t index = static_cast<size_t>(&region - regions.data());
+    if (m_regionCores.size() != regions.size()) {
+        m_regionCores.assign(regions.size(), {});
+        m_regionCoreKnown.assign(regions.size(), false);
+    }
+    if (!m_regionCoreKnown[index]) {
+        // Known once the page's pixels have been decoded (it has been drawn before).
+        if (!page.gpuIfPresent(device)) return {};
+        m_regionCoreKnown[index] = true;
+        const float w = float(page.getPixelSize().width), h = float(page.getPixelSize().height);
+        m_regionCores[index] = page.getOpaqueCoreWithin(
+            {region.u * w, region.v * h, (region.u2 - region.u) * w, (region.v2 - region.v) * h});
+    }
+    return m_regionCores[index];
+}
+
 void SkeletonAnimation::submit(RenderContext& ctx, const Affine& world) {
     for (const SkeletonDrawBatch& batch : m_drawList.batches()) {
         Texture* tex = pageTexture(batch.page);
         if (!tex) continue;
-        ctx.drawTriangles(tex, world, batch.vertices, batch.indices, blendFor(batch.blend));
+        // Region attachments are flat quads of the page: cut where later pictures hide them, and hiding
+        // what is under their opaque part.
+        m_flatQuads.clear();
+        for (const SkeletonDrawBatch::RegionQuad& quad : batch.regions) {
+            const bool covers = batch.blend == BlendMode::Normal && quad.alpha == 255;
+            m_flatQuads.push_back(
+                {quad.firstVertex, covers ? regionCore(*tex, *quad.region, *ctx.device()) : Rect{}});
+        }
+        ctx.drawTriangles(tex, world, batch.vertices, batch.indices, blendFor(batch.blend), m_flatQuads);
     }
 }
 

@@ -80,6 +80,7 @@ private:
     // Hands the built triangles to the renderer.
     void submit(RenderContext& ctx, const Affine& world);
     Texture* pageTexture(const AtlasPage* page);
+    Rect regionCore(const Texture& page, const AtlasRegion& region, const GpuDevice& device);
     void warnEmpty(const char* what);
 
     Ref<const SkeletonData> m_data;
@@ -88,7 +89,11 @@ private:
     SkeletonDrawList m_drawList;
     std::vector<TexturePtr> m_pageTextures;  // per atlas page, loaded on first draw
     std::vector<bool> m_pageTried;
-    Vec2 m_setupOrigin;  // bottom-left of the setup-pose box, skeleton space
+    // Per atlas region: the opaque part of its page's pixels (page pixels), found once the page is decoded.
+    std::vector<Rect> m_regionCores;
+    std::vector<bool> m_regionCoreKnown;
+    std::vector<RenderContext::FlatQuad> m_flatQuads;  // submit()'s, kept for the next frame
+    Vec2 m_setupOrigin;                                // bottom-left of the setup-pose box, skeleton space
     bool m_warnedEmpty = false;
 };
 

@@ -21,6 +21,7 @@ SkeletonDrawBatch& SkeletonDrawList::batchFor(const AtlasPage* page, BlendMode b
     b.blend = blend;
     b.vertices.clear();
     b.indices.clear();
+    b.regions.clear();
     return b;
 }
 
@@ -47,6 +48,7 @@ void SkeletonDrawList::build(const Skeleton& skeleton, Color4F tint) {
                                           {a->quadUVs[i * 2], a->quadUVs[i * 2 + 1]},
                                           color});
             for (int i : {0, 1, 2, 2, 3, 0}) batch.indices.push_back(first + i);
+            batch.regions.push_back({a->region, first, color.a});
             continue;
         }
         if (!a->isWeighted()) {

@@ -21,6 +21,14 @@ struct SkeletonDrawBatch {
     BlendMode blend = BlendMode::Normal;
     std::vector<SkeletonVertex> vertices;
     std::vector<int> indices;  // triangles, three per
+    // The region attachments among them: four vertices each from `firstVertex` (bottom left, top left, top
+    // right, bottom right), one flat piece of the page that can hide what is under it.
+    struct RegionQuad {
+        const AtlasRegion* region;
+        int firstVertex;
+        uint8_t alpha;
+    };
+    std::vector<RegionQuad> regions;
 };
 
 class SkeletonDrawList {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "engine/render/OpaqueBlocks.hpp"
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/Sprite.hpp"
+#include "engine/skeleton/SkeletonAnimation.hpp"
 #include "render/RenderFixture.hpp"
 
 namespace lumi::testing {
@@ -68,7 +71,45 @@ TEST(OpaqueCore, IsTheLargestOpaqueRectangleOfWholeBlocks) {
          image(64, 48, [](int x, int y) { return x >= 5 && x < 43 && y >= 9 && y < 30 ? 255 : 0; }),
          {8, 12, 32, 16}},
     };
-    for (const auto& row : rows) EXPECT_EQ(row.img.opaqueCore(), row.core) << row.name;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.img.opaqueCore(), row.core) << row.name;
+        // The block map kept after decoding finds the same for the whole picture.
+        EXPECT_EQ(OpaqueBlocks(row.img).largestWithin({0, 0, row.img.width(), row.img.height()}), row.core)
+            << row.name;
+    }
+}
+
+// An atlas page's regions each look for their own opaque part: only blocks wholly inside the region count.
+TEST(OpaqueCore, WithinAPartOfThePictureCountsOnlyItsWholeBlocks) {
+    Image page(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) page.set(x, y, {1, 2, 3, uint8_t(x < 40 && y >= 8 ? 255 : 0)});
+    const OpaqueBlocks blocks(page);
+    const struct {
+        const char* name;
+        PixelRect area, core;
+    } rows[] = {
+        {"the opaque part", {0, 8, 40, 40}, {0, 8, 40, 40}},
+        {"an area off the block grid", {3, 10, 30, 21}, {4, 12, 28, 16}},
+        {"reaching past the opaque part", {20, 0, 44, 48}, {20, 8, 20, 40}},
+        {"the clear part", {40, 0, 24, 48}, {}},
+        {"narrower than a block", {10, 10, 3, 30}, {}},
+        {"outside the picture", {60, 40, 30, 30}, {}},
+        {"reaching past the picture's edge", {-8, 8, 24, 12}, {0, 8, 16, 12}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(blocks.largestWithin(row.area), row.core) << row.name;
+}
+
+// Hair round a face: no one rectangle holds most of the opaque part, a few beside each other do.
+TEST(OpaqueCore, APictureKeepsAFewOpaqueRectanglesTheLargestFirst) {
+    Image hair(200, 160);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 200; ++x) hair.set(x, y, {1, 2, 3, uint8_t(y < 40 || x < 60 || x >= 140 ? 255 : 0)});
+    const std::vector<PixelRect> want = {{0, 0, 60, 160}, {140, 0, 60, 160}, {60, 0, 80, 40}};
+    EXPECT_EQ(OpaqueBlocks(hair).largestRects(4, 48 * 48), want);
+    EXPECT_EQ(OpaqueBlocks(hair).largestRects(2, 48 * 48), std::vector<PixelRect>(want.begin(), want.begin() + 2));
+    EXPECT_EQ(OpaqueBlocks(hair).largestRects(4, 4000), std::vector<PixelRect>(want.begin(), want.begin() + 2))
+        << "none smaller than asked for";
 }
 
 class HiddenPartsTest : public RenderTest {
@@ -227,6 +268,122 @@ TEST_F(HiddenPartsTest, APaintingsOpaqueSnapshotHidesWhatIsUnderItUntilErased) {
     const auto [allErased, cutErased] = compareBoth("a hole erased");
     EXPECT_GT(cutErased, cutSnapshot) << "the tiles under the hole are drawn again";
     EXPECT_LT(cutErased, allErased);
+}
+
+// A frame round a hole (hair round a face): the hole's blank tiles are not drawn when the picture is
+// upright; turned, it is drawn whole (the parts' corners would not meet exactly). The pixels stay the same.
+TEST_F(HiddenPartsTest, APicturesBlankTilesAreNotDrawn) {
+    Image ring(160, 192);
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const bool hole = x >= 24 && x < 136 && y >= 30;
+            ring.set(x, y, {uint8_t(x), uint8_t(y), 90, uint8_t(hole ? 0 : 120 + (x + y) % 100)});
+        }
+    saveAtomically(ring, assetsDir() + "/ring.png");
+    for (const float rotation : {0.0f, 21.0f}) {
+        SCOPED_TRACE(rotation);
+        auto drawRing = [&](bool leaveOut) {
+            scene->removeAllChildren();
+            auto bg = Sprite::create("white.png");
+            bg->setPosition(512, 384);
+            bg->setScale(70);
+            bg->setColor({90, 120, 150});
+            scene->addChild(bg);
+            auto frame = Sprite::create("ring.png");
+            frame->setPosition(480.4f, 390.7f);
+            frame->setScale(1.5f);
+            frame->setRotation(rotation);
+            scene->addChild(frame);
+            Renderer::getInstance().setLeaveOutHidden(leaveOut);
+            std::optional<Image> img = snapshot();
+            EXPECT_TRUE(img);
+            return Drawn{img ? *img : Image(), Renderer::getInstance().lastFrameStats().filledPixels};
+        };
+        const Drawn all = drawRing(false);
+        const Drawn cut = drawRing(true);
+        expectSamePicture(all.pixels, cut.pixels);
+        if (rotation == 0)
+            EXPECT_LT(cut.filled, all.filled - 2.25 * 64 * 128) << "the hole's whole tiles";
+        else
+            EXPECT_EQ(cut.filled, all.filled);
+    }
+}
+
+// A skeleton on one page, cover.png: "card" is the whole picture, "corner" its top-left 40 x 40 (mostly the
+// soft edge: its own opaque part is small, and not the picture's).
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+void writeCardSkeleton() {
+    writeText(
+        assetsDir() + "/card.atlas",
+        "cover.png\nsize: 120, 100\nformat: RGBA8888\nfilter: Linear, Linear\nrepeat: none\n"
+        "card\n  rotate: false\n  xy: 0, 0\n  size: 120, 100\n  orig: 120, 100\n  offset: 0, 0\n  index: -1\n"
+        "corner\n  rotate: false\n  xy: 0, 0\n  size: 40, 40\n  orig: 40, 40\n  offset: 0, 0\n  index: -1\n");
+    writeText(assetsDir() + "/card.json", R"({
+"skeleton": { "hash": "card", "spine": "3.8.99", "width": 120, "height": 100, "images": "./" },
+"bones": [ { "name": "root" }, { "name": "side", "parent": "root", "x": 45, "y": -20, "rotation": 30 } ],
+"slots": [
+    { "name": "card", "bone": "root", "attachment": "card" },
+    { "name": "corner", "bone": "side", "attachment": "corner" }
+],
+"skins": [ { "name": "default", "attachments": {
+    "card": { "card": { "width": 120, "height": 100 } },
+    "corner": { "corner": { "width": 40, "height": 40 } }
+} } ],
+"animations": {}
+})");
+}
+
+// A skeleton's region attachments hide what was drawn under them as sprites do, each by the opaque part of
+// its own region of the page, and are cut themselves where a later one hides them; upright or turned, over a
+// turned picture, the pixels stay the same. Faded (a shadow), they hide nothing.
+TEST_F(HiddenPartsTest, ASkeletonsRegionsHideWhatIsUnderThem) {
+    writeCardSkeleton();
+    const struct {
+        const char* name;
+        float rotation;
+        uint8_t opacity;
+        bool hides;
+    } rows[] = {
+        {"upright", 0, 255, true},
+        {"turned", 17, 255, true},
+        {"faded", 0, 200, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto drawCard = [&](bool leaveOut) {
+            scene->removeAllChildren();
+            auto bg = Sprite::create("white.png");
+            bg->setPosition(512, 384);
+            bg->setScale(70);
+            bg->setColor({90, 120, 150});
+            scene->addChild(bg);
+            auto under = Sprite::create("quad.png");  // turned: cut where it is hidden, drawn where not
+            under->setPosition(410, 400);
+            under->setScale(5);
+            under->setRotation(25);
+            under->setOpacity(160);
+            scene->addChild(under);
+            auto card =
+                SkeletonAnimation::createWithFiles(assetsDir() + "/card.json", assetsDir() + "/card.atlas");
+            card->setPosition(400.3f, 380.6f);
+            card->setScale(3);
+            card->setRotation(row.rotation);
+            card->setOpacity(row.opacity);
+            scene->addChild(card);
+            Renderer::getInstance().setLeaveOutHidden(leaveOut);
+            std::optional<Image> img = snapshot();
+            EXPECT_TRUE(img);
+            return Drawn{img ? *img : Image(), Renderer::getInstance().lastFrameStats().filledPixels};
+        };
+        const Drawn all = drawCard(false);
+        const Drawn cut = drawCard(true);
+        expectSamePicture(all.pixels, cut.pixels);
+        if (row.hides)
+            EXPECT_LT(cut.filled, all.filled - 5000);
+        else
+            EXPECT_EQ(cut.filled, all.filled);
+    }
 }
 
 }  // namespace

@@ -205,8 +205,12 @@ TEST_F(TrimmedPictureTest, OnlyTheStoredPixelsAreFilled) {
         s->setScale(2);
         scene->addChild(s);
         ASSERT_TRUE(snapshot());
-        const double expected = std::string(file) == "cut.png" ? 4.0 * kCutW * kCutH : 4.0 * kW * kH;
-        EXPECT_NEAR(stats().filledPixels, expected, 1.0) << file;
+        // The cut picture fills at most its stored pixels; the uncut one less than its whole quad, its
+        // blank 32-pixel tiles being left out as well.
+        if (std::string(file) == "cut.png")
+            EXPECT_LE(stats().filledPixels, 4.0 * kCutW * kCutH + 1) << file;
+        else
+            EXPECT_LT(stats().filledPixels, 4.0 * kW * kH) << file;
     }
 }
 
