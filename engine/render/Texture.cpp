@@ -184,7 +184,7 @@ void Texture::noteOpaqueCores(std::span<const PixelRect> cores) {
 void Texture::noteVisibleTiles(const VisibleTiles& visible) {
     m_visibleParts.clear();
     if (visible.tiles.empty()) return;
-    const Rect stored(0, 0, float(m_storedSize.width), float(m_storedSize.height));
+    const Rect stored(0, 0, m_stored.size.width, m_stored.size.height);
     for (Rect part : tileRuns(visible.tiles, visible.columns, VisibleTiles::kTile, stored)) {
         part.origin.x += m_stored.minX();
         part.origin.y += m_stored.minY();

@@ -98,6 +98,7 @@ TEST(ShaderWarmUp, TextureKindsFollowEachSide) {
 // every state is primed; the device draws into the target it had, and counts no draw of the warm-up.
 TEST(ShaderWarmUp, PrimingEveryStateChangesNoPixelAndRestoresTheTarget) {
     LUMI_REQUIRE_DEVICE();
+    ScopedEnv mainThreadOnly("LUMI_COMPILE_WORKER", "0");  // a shader cache left on would start the worker
     GpuDevice& dev = *sharedDevice();
     auto painting = dev.createTarget({64, 48});
     ASSERT_TRUE(painting);
@@ -142,6 +143,7 @@ TEST(ShaderWarmUp, PrimingEveryStateChangesNoPixelAndRestoresTheTarget) {
 // One compile cannot be split: with no budget left each step still primes one state, and no more.
 TEST(ShaderWarmUp, AStepWithNoBudgetPrimesOneState) {
     LUMI_REQUIRE_DEVICE();
+    ScopedEnv mainThreadOnly("LUMI_COMPILE_WORKER", "0");
     GpuDevice& dev = *sharedDevice();
     ShaderWarmUp warmUp;
     ASSERT_GT(warmUp.stateCount(), 2u);
