@@ -145,6 +145,21 @@ GpuTextureKind textureKindOf(PixelSize size) {
     return GpuTextureKind::NoSidePowerOfTwo;
 }
 
+PixelSize smallTextureSizeOf(GpuTextureKind kind) {
+    switch (kind) {
+        case GpuTextureKind::NoSidePowerOfTwo:
+            return {3, 3};
+        case GpuTextureKind::WidthPowerOfTwo:
+            return {4, 3};
+        case GpuTextureKind::HeightPowerOfTwo:
+            return {3, 4};
+        case GpuTextureKind::BothPowerOfTwo:
+        case GpuTextureKind::None:
+            break;
+    }
+    return {4, 4};
+}
+
 std::string describeDrawState(const GpuDrawState& state) {
     static const char* const kTextures[] = {"flat colour", "texture", "texture of power-of-two width",
                                             "texture of power-of-two height", "power-of-two texture"};

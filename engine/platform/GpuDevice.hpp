@@ -51,6 +51,8 @@ struct GpuDrawState {
 };
 
 GpuTextureKind textureKindOf(PixelSize size);
+// A small texture of that kind, for drawing a state without a picture of the game (the shader warm-up).
+PixelSize smallTextureSizeOf(GpuTextureKind kind);
 std::string describeDrawState(const GpuDrawState& state);
 
 enum class VideoBackend {

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/OpaqueBlocks.hpp"
 #include "engine/platform/detail/EdgeBleed.hpp"
 #include "engine/platform/detail/PngDecoder.hpp"
 #include "engine/platform/detail/PngEncoder.hpp"
@@ -353,45 +354,7 @@ bool Image::isOpaque() const {
     return true;
 }
 
-PixelRect Image::opaqueCore() const {
-    constexpr int kBlock = 4;
-    const int columns = m_width / kBlock, rows = m_height / kBlock;
-    if (columns == 0 || rows == 0) return {};
-    // heights[c]: how many blocks up from this row, this one included, are all opaque in column c; the
-    // largest rectangle under that skyline, row by row, is the largest rectangle of opaque blocks.
-    std::vector<int> heights(size_t(columns) + 1, 0);  // a zero at the end empties the stack
-    std::vector<uint8_t> opaque(static_cast<size_t>(columns));
-    std::vector<int> stack;
-    stack.reserve(size_t(columns) + 1);
-    PixelRect best;
-    long bestArea = 0;
-    for (int row = 0; row < rows; ++row) {
-        std::fill(opaque.begin(), opaque.end(), uint8_t{1});
-        for (int y = row * kBlock; y < (row + 1) * kBlock; ++y) {
-            const uint8_t* line = m_pixels.data() + size_t(y) * size_t(m_width) * 4;
-            for (int c = 0; c < columns; ++c) {
-                const uint8_t* p = line + size_t(c) * kBlock * 4;
-                opaque[size_t(c)] &= (p[3] & p[7] & p[11] & p[15]) == 255;
-            }
-        }
-        for (int c = 0; c < columns; ++c) heights[size_t(c)] = opaque[size_t(c)] ? heights[size_t(c)] + 1 : 0;
-        stack.clear();
-        for (int c = 0; c <= columns; ++c) {
-            while (!stack.empty() && heights[size_t(stack.back())] >= heights[size_t(c)]) {
-                const int h = heights[size_t(stack.back())];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                const long area = long(h) * (c - left);
-                if (area > bestArea) {
-                    bestArea = area;
-                    best = {left * kBlock, (row - h + 1) * kBlock, (c - left) * kBlock, h * kBlock};
-                }
-            }
-            stack.push_back(c);
-        }
-    }
-    return best;
-}
+PixelRect Image::opaqueCore() const { return OpaqueBlocks(*this).largestWithin({0, 0, m_width, m_height}); }
 
 Color4B Image::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};

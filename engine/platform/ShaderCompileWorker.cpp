@@ -239,22 +239,6 @@ GLenum toGl(BlendFactor f) {
     return GL_ONE;
 }
 
-// The sizes the warm-up's own textures have: the driver's code depends on which sides are powers of two.
-PixelSize sizeOf(GpuTextureKind kind) {
-    switch (kind) {
-        case GpuTextureKind::NoSidePowerOfTwo:
-            return {3, 3};
-        case GpuTextureKind::WidthPowerOfTwo:
-            return {4, 3};
-        case GpuTextureKind::HeightPowerOfTwo:
-            return {3, 4};
-        case GpuTextureKind::BothPowerOfTwo:
-        case GpuTextureKind::None:
-            break;
-    }
-    return {4, 4};
-}
-
 // The renderer's vertex: position, colour bytes, texture coordinates.
 struct Vertex {
     float x, y;
@@ -436,7 +420,7 @@ void ShaderCompileWorker::run() {
         gl.genTextures(GLsizei(std::size(textures)), textures);
         const uint8_t transparent[4 * 4 * 4] = {};
         for (size_t k = 1; k < std::size(textures); ++k) {
-            const PixelSize size = k == targetTexture ? PixelSize{4, 4} : sizeOf(GpuTextureKind(k));
+            const PixelSize size = k == targetTexture ? PixelSize{4, 4} : smallTextureSizeOf(GpuTextureKind(k));
             gl.bindTexture(GL_TEXTURE_2D, textures[k]);
             gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -42,8 +42,9 @@ void DecodeJob::run() {
     result.image = Image::decodeForDrawing(m_bytes);
     if (result.image) {
         result.opaque = result.image->isOpaque();
-        result.opaqueCore = result.image->opaqueCore();
         result.opaqueBlocks = OpaqueBlocks(*result.image);
+        result.opaqueCore =
+            result.opaqueBlocks.largestWithin({0, 0, result.image->width(), result.image->height()});
         result.opaqueCores = result.opaqueBlocks.picturesCores();
         if (!result.opaque) result.visibleTiles = findVisibleTiles(*result.image);
     }

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "engine/platform/Image.hpp"
-#include "engine/render/OpaqueBlocks.hpp"
+#include "engine/platform/OpaqueBlocks.hpp"
 #include "engine/render/VisibleTiles.hpp"
 
 namespace lumi {

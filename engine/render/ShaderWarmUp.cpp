@@ -38,22 +38,6 @@ std::vector<BlendFunc> allFunctions() {
     return out;
 }
 
-// Small textures of each kind: the driver's code depends on the kind, not the size.
-PixelSize sizeOf(GpuTextureKind kind) {
-    switch (kind) {
-        case GpuTextureKind::NoSidePowerOfTwo:
-            return {3, 3};
-        case GpuTextureKind::WidthPowerOfTwo:
-            return {4, 3};
-        case GpuTextureKind::HeightPowerOfTwo:
-            return {3, 4};
-        case GpuTextureKind::BothPowerOfTwo:
-        case GpuTextureKind::None:
-            break;
-    }
-    return {4, 4};
-}
-
 }  // namespace
 
 std::vector<GpuDrawState> ShaderWarmUp::states() {
@@ -112,7 +96,7 @@ bool ShaderWarmUp::makeResources(GpuDevice& device) {
     m_textures.clear();
     m_textures.resize(size_t(GpuTextureKind::BothPowerOfTwo) + 1);
     for (size_t k = 1; k < m_textures.size(); ++k) {
-        const PixelSize size = sizeOf(GpuTextureKind(k));
+        const PixelSize size = smallTextureSizeOf(GpuTextureKind(k));
         Image image(size.width, size.height);  // transparent black
         m_textures[k] = device.createTexture(image);
     }

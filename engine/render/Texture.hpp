@@ -24,7 +24,7 @@
 #include "engine/core/RefCounted.hpp"
 #include "engine/platform/GpuDevice.hpp"
 #include "engine/platform/Image.hpp"
-#include "engine/render/OpaqueBlocks.hpp"
+#include "engine/platform/OpaqueBlocks.hpp"
 #include "engine/render/PictureDecoder.hpp"
 #include "engine/render/VisibleTiles.hpp"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/render/OpaqueBlocks.hpp"
+#include "engine/platform/OpaqueBlocks.hpp"
 #include "engine/render/RenderTexture.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/skeleton/SkeletonAnimation.hpp"

@@ -1,4 +1,4 @@
-#include "engine/render/OpaqueBlocks.hpp"
+#include "engine/platform/OpaqueBlocks.hpp"
 
 #include <algorithm>
 

@@ -20,7 +20,7 @@ public:
 
     bool empty() const { return m_columns == 0 || m_rows == 0; }
     // The largest rectangle of whole opaque blocks lying wholly inside `area` (pixels, top-left origin):
-    // what Image::opaqueCore finds for the whole picture, for any part of it. Empty when there is none.
+    // Image::opaqueCore is this over the whole picture. Empty when there is none.
     PixelRect largestWithin(PixelRect area) const;
     // Up to `most` rectangles of opaque blocks that do not overlap, the largest first, each the largest
     // left once the ones before it are taken out, and none under `fewestPixels`: a picture whose opaque
