@@ -24,53 +24,6 @@ inline Color4B premultiply(Color4B c) {
     return {mul(c.r), mul(c.g), mul(c.b), c.a};
 }
 
-// Area of a convex polygon (pixels) inside [0, w] x [0, h]: Sutherland-Hodgman against the four edges,
-// then the shoelace formula. Most quads lie wholly inside and skip the clipping.
-double clippedArea(const GpuVertex* poly, int n, float w, float h) {
-    constexpr int kMax = 16;
-    Vec2 a[kMax], b[kMax];
-    bool inside = true;
-    for (int i = 0; i < n; ++i) {
-        a[i] = {poly[i].x, poly[i].y};
-        inside = inside && a[i].x >= 0 && a[i].x <= w && a[i].y >= 0 && a[i].y <= h;
-    }
-    int count = n;
-    if (!inside) {
-        // Edge e keeps points with sign * (coordinate) <= limit.
-        struct Edge {
-            bool useX;
-            float sign, limit;
-        };
-        const Edge edges[4] = {{true, -1, 0}, {true, 1, w}, {false, -1, 0}, {false, 1, h}};
-        Vec2* in = a;
-        Vec2* out = b;
-        for (const Edge& e : edges) {
-            auto dist = [&](Vec2 p) { return e.sign * (e.useX ? p.x : p.y) - e.limit; };
-            int m = 0;
-            for (int i = 0; i < count && m + 2 <= kMax; ++i) {
-                Vec2 p = in[i], q = in[(i + 1) % count];
-                float dp = dist(p), dq = dist(q);
-                if (dp <= 0) out[m++] = p;
-                if ((dp <= 0) != (dq <= 0)) {
-                    float t = dp / (dp - dq);
-                    out[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
-                }
-            }
-            count = m;
-            std::swap(in, out);
-            if (count < 3) return 0;
-        }
-        if (in != a)
-            for (int i = 0; i < count; ++i) a[i] = in[i];
-    }
-    double twice = 0;
-    for (int i = 0; i < count; ++i) {
-        const Vec2 p = a[i], q = a[(i + 1) % count];
-        twice += double(p.x) * q.y - double(q.x) * p.y;
-    }
-    return std::abs(twice) / 2;
-}
-
 // True when a transparent black source leaves the destination as it was, whatever the source factor:
 // then the part of a quad outside a trimmed picture's pixels need not be drawn at all.
 bool keepsUnderTransparent(const GpuBlend& b) {
@@ -157,6 +110,19 @@ double polygonArea(const Vec2* p, int n) {
     double twice = 0;
     for (int i = 0; i < n; ++i) twice += double(p[i].x) * p[(i + 1) % n].y - double(p[(i + 1) % n].x) * p[i].y;
     return std::abs(twice) / 2;
+}
+
+// Area of a triangle or quad (pixels) inside [0, w] x [0, h]. Most lie wholly inside and skip the clipping.
+double clippedArea(const GpuVertex* poly, int n, float w, float h) {
+    Vec2 corners[8];
+    bool inside = true;
+    for (int i = 0; i < n; ++i) {
+        corners[i] = {poly[i].x, poly[i].y};
+        inside = inside && corners[i].x >= 0 && corners[i].x <= w && corners[i].y >= 0 && corners[i].y <= h;
+    }
+    if (inside) return polygonArea(corners, n);
+    Vec2 part[8];
+    return polygonArea(part, clipToBox(corners, n, 0, 0, w, h, part));
 }
 
 bool isPlainOver(BlendFunc f) {
