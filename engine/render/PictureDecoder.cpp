@@ -36,18 +36,21 @@ bool DecodeJob::claim() {
     return true;
 }
 
+PictureFacts examinePicture(const Image& image) {
+    PictureFacts facts;
+    facts.opaque = image.isOpaque();
+    facts.opaqueBlocks = OpaqueBlocks(image);
+    facts.opaqueCore = facts.opaqueBlocks.largestWithin({0, 0, image.width(), image.height()});
+    facts.opaqueCores = facts.opaqueBlocks.picturesCores();
+    if (!facts.opaque) facts.visibleTiles = findVisibleTiles(image);
+    return facts;
+}
+
 void DecodeJob::run() {
     // Only the claiming thread gets here, and nobody reads the bytes or the result until Done.
     Result result;
     result.image = Image::decodeForDrawing(m_bytes);
-    if (result.image) {
-        result.opaque = result.image->isOpaque();
-        result.opaqueBlocks = OpaqueBlocks(*result.image);
-        result.opaqueCore =
-            result.opaqueBlocks.largestWithin({0, 0, result.image->width(), result.image->height()});
-        result.opaqueCores = result.opaqueBlocks.picturesCores();
-        if (!result.opaque) result.visibleTiles = findVisibleTiles(*result.image);
-    }
+    if (result.image) result.facts = examinePicture(*result.image);
     std::vector<uint8_t>().swap(m_bytes);  // the file's bytes are not needed any more
     {
         std::lock_guard lock(m_mutex);

@@ -36,6 +36,17 @@
 
 namespace lumi {
 
+// What drawing needs to know of a picture's pixels, found once: on the decode worker when the picture was
+// decoded ahead, else where it is decoded.
+struct PictureFacts {
+    bool opaque = false;   // every pixel
+    PixelRect opaqueCore;  // Image::opaqueCore
+    OpaqueBlocks opaqueBlocks;
+    std::vector<PixelRect> opaqueCores;  // OpaqueBlocks::picturesCores
+    VisibleTiles visibleTiles;           // none for an opaque picture
+};
+PictureFacts examinePicture(const Image& image);
+
 class DecodeJob {
 public:
     DecodeJob(std::string name, std::vector<uint8_t> bytes) : m_name(std::move(name)), m_bytes(std::move(bytes)) {}
@@ -45,15 +56,10 @@ public:
 
     const std::string& name() const { return m_name; }
     bool isDone() const;
-    // The decoded pixels, whether every one is opaque and a rectangle that is (Image::opaqueCore); waits
-    // or decodes here as needed.
+    // The decoded pixels and what they show of themselves; waits or decodes here as needed.
     struct Result {
         std::optional<Image> image;
-        bool opaque = false;
-        PixelRect opaqueCore;
-        OpaqueBlocks opaqueBlocks;
-        std::vector<PixelRect> opaqueCores;  // OpaqueBlocks::largestRects, the first being opaqueCore
-        VisibleTiles visibleTiles;
+        PictureFacts facts;
     };
     Result take();
 

@@ -174,6 +174,14 @@ void Texture::noteOpaqueCore(PixelRect core) {
                     float(core.height)};
 }
 
+void Texture::notePictureFacts(PictureFacts facts) {
+    m_opaque = facts.opaque;
+    noteOpaqueCore(facts.opaqueCore);
+    m_opaqueBlocks = std::move(facts.opaqueBlocks);
+    noteOpaqueCores(facts.opaqueCores);
+    noteVisibleTiles(facts.visibleTiles);
+}
+
 void Texture::noteOpaqueCores(std::span<const PixelRect> cores) {
     m_opaqueCores.clear();
     for (const PixelRect& c : cores)
@@ -314,11 +322,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 DecodeJob::Result r = m_decode->take();
                 m_decode.reset();
                 img = std::move(r.image);
-                m_opaque = r.opaque;
-                noteOpaqueCore(r.opaqueCore);
-                m_opaqueBlocks = std::move(r.opaqueBlocks);
-                noteOpaqueCores(r.opaqueCores);
-                noteVisibleTiles(r.visibleTiles);
+                notePictureFacts(std::move(r.facts));
                 opaqueKnown = true;
                 if (!img) {
                     m_failed = true;
@@ -336,13 +340,7 @@ GpuTexture* Texture::gpu(GpuDevice& device) {
                 img.reset();
             }
             if (img) {
-                if (!opaqueKnown) {
-                    m_opaque = img->isOpaque();
-                    noteOpaqueCore(img->opaqueCore());
-                    m_opaqueBlocks = OpaqueBlocks(*img);
-                    noteOpaqueCores(m_opaqueBlocks.picturesCores());
-                    noteVisibleTiles(m_opaque ? VisibleTiles{} : findVisibleTiles(*img));
-                }
+                if (!opaqueKnown) notePictureFacts(examinePicture(*img));
                 m_gpu = device.createTexture(*img);
                 m_released = false;
             }

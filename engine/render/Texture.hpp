@@ -149,6 +149,7 @@ private:
     int tileRows() const;
     // `core` is in the stored pixels; kept in the logical picture's coordinates.
     void noteOpaqueCore(PixelRect core);
+    void notePictureFacts(PictureFacts facts);
     void noteOpaqueCores(std::span<const PixelRect> cores);
     void noteVisibleTiles(const VisibleTiles& visible);
     static void retire(std::unique_ptr<GpuTexture> copy);

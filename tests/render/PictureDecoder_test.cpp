@@ -56,7 +56,7 @@ TEST(PictureDecoder, EveryJobGetsItsOwnPixelsInAnyOrder) {
         ASSERT_TRUE(r.image);
         EXPECT_EQ(r.image->size(), p.source.size());
         EXPECT_EQ(r.image->pixels(), p.source.pixels());
-        EXPECT_EQ(r.opaque, n % 3 != 0);
+        EXPECT_EQ(r.facts.opaque, n % 3 != 0);
     }
 }
 
@@ -69,7 +69,7 @@ TEST(PictureDecoder, BadBytesGiveNothingAndALogLine) {
     auto job = PictureDecoder::instance().submit("bad.png", std::move(bytes));
     DecodeJob::Result r = job->take();
     EXPECT_FALSE(r.image);
-    EXPECT_FALSE(r.opaque);
+    EXPECT_FALSE(r.facts.opaque);
     bool logged = false;
     for (auto& e : logging::entries()) logged = logged || e.text.find("platform:") != std::string::npos;
     EXPECT_TRUE(logged);
