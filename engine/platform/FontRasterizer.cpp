@@ -79,14 +79,20 @@ std::optional<PixelSize> FontRasterizer::measure(std::string_view text, const st
     return PixelSize{w, h};
 }
 
+TTF_Font* FontRasterizer::styleFont(const TextStyle& style, int outline) {
+    return font(style.font, std::max(style.pointSize, 1), outline);
+}
+
+TTF_Font* FontRasterizer::fillFont(const TextStyle& style) {
+    if (!m_ready) return nullptr;
+    TTF_Font* fill = styleFont(style, 0);
+    if (!fill) logLine("platform: font %s is not loaded", style.font.c_str());
+    return fill;
+}
+
 std::optional<PixelSize> FontRasterizer::measureBlock(std::string_view text, const TextStyle& style) {
-    if (!m_ready) return std::nullopt;
-    int size = std::max(style.pointSize, 1);
-    TTF_Font* fill = font(style.font, size, 0);
-    if (!fill) {
-        logLine("platform: font %s is not loaded", style.font.c_str());
-        return std::nullopt;
-    }
+    TTF_Font* fill = fillFont(style);
+    if (!fill) return std::nullopt;
     if (text.empty()) return PixelSize{0, 0};
     std::string str(text);
     int wrap = std::max(style.wrapWidth, 0);
@@ -110,20 +116,15 @@ std::optional<PixelSize> FontRasterizer::measureBlock(std::string_view text, con
     if (style.outline <= 0) return front;
     // As render: the outlined glyphs behind, the image as large as both.
     int o = style.outline;
-    TTF_Font* outlined = font(style.font, size, o);
+    TTF_Font* outlined = styleFont(style, o);
     std::optional<PixelSize> back = outlined ? layOut(outlined, wrap > 0 ? wrap + 2 * o : 0) : std::nullopt;
     if (!back) return front;
     return PixelSize{std::max(front->width + 2 * o, back->width), std::max(front->height + 2 * o, back->height)};
 }
 
 std::optional<Image> FontRasterizer::render(std::string_view text, const TextStyle& style) {
-    if (!m_ready) return std::nullopt;
-    int size = std::max(style.pointSize, 1);
-    TTF_Font* fill = font(style.font, size, 0);
-    if (!fill) {
-        logLine("platform: font %s is not loaded", style.font.c_str());
-        return std::nullopt;
-    }
+    TTF_Font* fill = fillFont(style);
+    if (!fill) return std::nullopt;
     if (text.empty()) return Image();
     int align = style.align == TextHAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                 : style.align == TextHAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
@@ -143,7 +144,7 @@ std::optional<Image> FontRasterizer::render(std::string_view text, const TextSty
     if (style.outline <= 0) return detail::imageFromSurface(front.get());
 
     int o = style.outline;
-    TTF_Font* outlined = font(style.font, size, o);
+    TTF_Font* outlined = styleFont(style, o);
     detail::SurfacePtr back =
         outlined ? renderWith(outlined, style.outlineColor, wrap > 0 ? wrap + 2 * o : 0) : detail::SurfacePtr();
     if (!back) return detail::imageFromSurface(front.get());

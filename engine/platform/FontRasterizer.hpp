@@ -63,6 +63,9 @@ public:
 private:
     FontRasterizer();
     TTF_Font* font(const std::string& key, int pointSize, int outline);
+    TTF_Font* styleFont(const TextStyle& style, int outline);
+    // The style's font without outline; null before start-up, or (with a log line) when it is not loaded.
+    TTF_Font* fillFont(const TextStyle& style);
 
     struct FontCloser {
         void operator()(TTF_Font* f) const;
